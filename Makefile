@@ -1,0 +1,44 @@
+# Convenience wrapper over the CMake presets in CMakePresets.json.
+# Every target installs the Debian packages it needs first.
+
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build run test test-asan bench fuzz screenshot package format clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev
+
+run: build
+	./build/dev/glintmark
+
+test: build
+	ctest --preset dev
+
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan
+	ctest --preset asan
+
+bench: deps
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench
+	./build/bench/markup/bench/markup_bench
+
+fuzz:
+	@scripts/install-deps.sh fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	mkdir -p build/fuzz/corpus
+	./build/fuzz/markup/fuzz/colorize_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/corpus
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build

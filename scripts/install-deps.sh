@@ -1,0 +1,36 @@
+#!/bin/sh
+# Installs the Debian packages that building, testing and running need.
+# Idempotent and silent when everything is there already.
+#   scripts/install-deps.sh          build, run and test
+#   scripts/install-deps.sh fuzz     the above and the fuzzing toolchain
+#   scripts/install-deps.sh screenshot  the above and ImageMagick
+set -eu
+
+packages="cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev
+    fonts-dejavu-core xvfb xauth x11-utils desktop-file-utils appstream"
+for extra in "$@"; do
+    case "$extra" in
+    fuzz) packages="$packages clang-14 libclang-rt-14-dev" ;;
+    screenshot) packages="$packages imagemagick" ;;
+    *) echo "install-deps.sh: unknown group '$extra'" >&2; exit 2 ;;
+    esac
+done
+
+missing=""
+for package in $packages; do
+    if ! dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed; then
+        missing="$missing $package"
+    fi
+done
+[ -z "$missing" ] && exit 0
+
+if ! command -v apt-get >/dev/null 2>&1; then
+    echo "install-deps.sh: missing packages:$missing; this script knows only Debian's apt-get" >&2
+    exit 1
+fi
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing:$missing"
+$sudo apt-get update -qq
+# shellcheck disable=SC2086
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing >/dev/null
