@@ -32,7 +32,7 @@ struct Preset {
 };
 
 // The six preset colours, in the order of the window's buttons.
-inline constexpr std::array<Preset, 6> kPresets{{
+inline constexpr std::array<Preset, 6> kPresets {{
     {"Rot", "FFFF0000"},
     {"Blau", "FF0000FF"},
     {"Teal", "FF00FFFF"},

@@ -27,7 +27,7 @@ struct CodeCase {
     const char *code;
 };
 
-class ColorToCodeTest : public ::testing::TestWithParam<CodeCase> {};
+class ColorToCodeTest : public ::testing::TestWithParam<CodeCase> { };
 
 TEST_P(ColorToCodeTest, WritesAlphaRedGreenBlueInUpperCase)
 {
@@ -35,13 +35,13 @@ TEST_P(ColorToCodeTest, WritesAlphaRedGreenBlueInUpperCase)
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainColors, ColorToCodeTest,
-                         ::testing::Values(CodeCase{Rgb(0, 0, 0), "FF000000"},           //
-                                           CodeCase{Rgb(255, 255, 255), "FFFFFFFF"},     //
-                                           CodeCase{Rgb(0xEF, 0xCD, 0xAB), "FFEFCDAB"},  //
-                                           CodeCase{Rgb(255, 165, 0), "FFFFA500"},       //
-                                           CodeCase{Rgb(255, 0, 0), "FFFF0000"},         //
-                                           CodeCase{Rgb(0, 0, 1), "FF000001"},           //
-                                           CodeCase{Rgb(1, 0, 0), "FF010000"}));
+    ::testing::Values(CodeCase {Rgb(0, 0, 0), "FF000000"}, //
+        CodeCase {Rgb(255, 255, 255), "FFFFFFFF"}, //
+        CodeCase {Rgb(0xEF, 0xCD, 0xAB), "FFEFCDAB"}, //
+        CodeCase {Rgb(255, 165, 0), "FFFFA500"}, //
+        CodeCase {Rgb(255, 0, 0), "FFFF0000"}, //
+        CodeCase {Rgb(0, 0, 1), "FF000001"}, //
+        CodeCase {Rgb(1, 0, 0), "FF010000"}));
 
 TEST(ColorToCode, ResolvesSystemColorsThroughTheGivenLookup)
 {
@@ -51,7 +51,7 @@ TEST(ColorToCode, ResolvesSystemColorsThroughTheGivenLookup)
         return Rgb(0x12, 0x34, 0x56);
     };
     EXPECT_EQ(ColorToCode(clBtnFace, desktop), "FF123456");
-    EXPECT_EQ(asked, std::vector<int>{15});
+    EXPECT_EQ(asked, std::vector<int> {15});
 
     // Plain colours never reach the lookup.
     EXPECT_EQ(ColorToCode(Rgb(1, 2, 3), desktop), "FF010203");
@@ -61,8 +61,8 @@ TEST(ColorToCode, ResolvesSystemColorsThroughTheGivenLookup)
 TEST(ColorToCode, FallsBackToTheStandardDesktopScheme)
 {
     EXPECT_EQ(ColorToCode(clBtnFace), "FFD4D0C8");
-    EXPECT_EQ(ColorToCode(SystemColor(5)), "FFFFFFFF");  // window background
-    EXPECT_EQ(ColorToCode(SystemColor(8)), "FF000000");  // window text
+    EXPECT_EQ(ColorToCode(SystemColor(5)), "FFFFFFFF"); // window background
+    EXPECT_EQ(ColorToCode(SystemColor(8)), "FF000000"); // window text
     EXPECT_EQ(ColorToCode(SystemColor(13)), "FF0A246A"); // highlight
     // Like the desktop, an index that names no system colour reads as black.
     EXPECT_EQ(ColorToCode(SystemColor(200)), "FF000000");
@@ -71,7 +71,7 @@ TEST(ColorToCode, FallsBackToTheStandardDesktopScheme)
 TEST(ColorToCode, AlwaysGivesEightDigitsAfterAnOpaqueAlpha)
 {
     for (const TColor color : {0, 1, 0xFFFFFF, 0x1000000, 0x1FFFFFFF, std::numeric_limits<TColor>::max(),
-                               std::numeric_limits<TColor>::min(), -1}) {
+             std::numeric_limits<TColor>::min(), -1}) {
         const std::string code = ColorToCode(color);
         EXPECT_EQ(code.size(), 8u) << color;
         EXPECT_EQ(code.substr(0, 2), "FF") << color;
@@ -85,9 +85,12 @@ TEST(Presets, AreTheButtonsCaptionsWithTheirLiteralCodes)
         const char *code;
         TColor color;
     } expected[] = {
-        {"Rot", "FFFF0000", Rgb(255, 0, 0)},      {"Blau", "FF0000FF", Rgb(0, 0, 255)},
-        {"Teal", "FF00FFFF", Rgb(0, 255, 255)},   {"Lila", "FFFF00FF", Rgb(255, 0, 255)},
-        {"Gelb", "FFFFFF00", Rgb(255, 255, 0)},   {"Orange", "FFFF8800", Rgb(255, 136, 0)},
+        {"Rot", "FFFF0000", Rgb(255, 0, 0)},
+        {"Blau", "FF0000FF", Rgb(0, 0, 255)},
+        {"Teal", "FF00FFFF", Rgb(0, 255, 255)},
+        {"Lila", "FFFF00FF", Rgb(255, 0, 255)},
+        {"Gelb", "FFFFFF00", Rgb(255, 255, 0)},
+        {"Orange", "FFFF8800", Rgb(255, 136, 0)},
     };
     ASSERT_EQ(markup::kPresets.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {

@@ -27,31 +27,28 @@ void PrintTo(const ColorizeCase &row, std::ostream *out)
     *out << row.name;
 }
 
-class ColorizeTextTest : public ::testing::TestWithParam<ColorizeCase> {};
+class ColorizeTextTest : public ::testing::TestWithParam<ColorizeCase> { };
 
 TEST_P(ColorizeTextTest, WrapsEveryOccurrence)
 {
     EXPECT_EQ(ColorizeText(GetParam().text, GetParam().selection, kRed), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ColorizeTextTest,
-    ::testing::Values(
-        ColorizeCase{"OneWord", "Hello", "Hello", "|cFFFF0000Hello|r"},
-        ColorizeCase{"EveryOccurrence", "a word, a word", "word", "a |cFFFF0000word|r, a |cFFFF0000word|r"},
-        ColorizeCase{"NoOverlap", "aaa", "aa", "|cFFFF0000aa|ra"},
-        ColorizeCase{"BackToBack", "abab", "ab", "|cFFFF0000ab|r|cFFFF0000ab|r"},
-        ColorizeCase{"CaseMatters", "Word word", "word", "Word |cFFFF0000word|r"},
-        ColorizeCase{"AcrossLineBreak", "ab\r\ncd", "b\r\nc", "a|cFFFF0000b\r\nc|rd"},
-        ColorizeCase{"EmptyText", "", "word", ""},
-        ColorizeCase{"SelectionLongerThanText", "wor", "word", "wor"},
-        ColorizeCase{"EndsAtLastCharacter", "a word", "word", "a |cFFFF0000word|r"},
-        ColorizeCase{"CutOffByTheEnd", "word wor", "word", "|cFFFF0000word|r wor"},
-        ColorizeCase{"NotPresent", "some text", "word", "some text"},
-        ColorizeCase{"InsideEarlierTagDigits", "|cFF0000FFx|r", "00", "|cFF|cFFFF000000|r|cFFFF000000|rFFx|r"},
-        ColorizeCase{"EmptySelection", "some text", "", "some text"},
-        ColorizeCase{"NulBytes", "a\0b a\0b"s, "\0b"s, "a|cFFFF0000\0b|r a|cFFFF0000\0b|r"s},
-        ColorizeCase{"Utf8", "Grüße, grüße", "üß", "Gr|cFFFF0000üß|re, gr|cFFFF0000üß|re"}),
+INSTANTIATE_TEST_SUITE_P(Cases, ColorizeTextTest,
+    ::testing::Values(ColorizeCase {"OneWord", "Hello", "Hello", "|cFFFF0000Hello|r"},
+        ColorizeCase {"EveryOccurrence", "a word, a word", "word", "a |cFFFF0000word|r, a |cFFFF0000word|r"},
+        ColorizeCase {"NoOverlap", "aaa", "aa", "|cFFFF0000aa|ra"},
+        ColorizeCase {"BackToBack", "abab", "ab", "|cFFFF0000ab|r|cFFFF0000ab|r"},
+        ColorizeCase {"CaseMatters", "Word word", "word", "Word |cFFFF0000word|r"},
+        ColorizeCase {"AcrossLineBreak", "ab\r\ncd", "b\r\nc", "a|cFFFF0000b\r\nc|rd"},
+        ColorizeCase {"EmptyText", "", "word", ""}, ColorizeCase {"SelectionLongerThanText", "wor", "word", "wor"},
+        ColorizeCase {"EndsAtLastCharacter", "a word", "word", "a |cFFFF0000word|r"},
+        ColorizeCase {"CutOffByTheEnd", "word wor", "word", "|cFFFF0000word|r wor"},
+        ColorizeCase {"NotPresent", "some text", "word", "some text"},
+        ColorizeCase {"InsideEarlierTagDigits", "|cFF0000FFx|r", "00", "|cFF|cFFFF000000|r|cFFFF000000|rFFx|r"},
+        ColorizeCase {"EmptySelection", "some text", "", "some text"},
+        ColorizeCase {"NulBytes", "a\0b a\0b"s, "\0b"s, "a|cFFFF0000\0b|r a|cFFFF0000\0b|r"s},
+        ColorizeCase {"Utf8", "Grüße, grüße", "üß", "Gr|cFFFF0000üß|re, gr|cFFFF0000üß|re"}),
     [](const ::testing::TestParamInfo<ColorizeCase> &row) { return row.param.name; });
 
 TEST(ColorizeText, NestsWhenTheSameSelectionIsColouredAgain)
@@ -101,9 +98,8 @@ TEST(ColorizeText, AgreesWithThePlainScan)
         {"x", "\0"s, "y"},
     };
     std::mt19937 random(20261215);
-    const auto below = [&random](std::size_t bound) {
-        return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
-    };
+    const auto below
+        = [&random](std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random); };
     for (int round = 0; round < 20'000; ++round) {
         const auto &alphabet = alphabets[below(alphabets.size())];
         std::string text;
@@ -132,8 +128,7 @@ TEST(ColorizeText, AgreesWithThePlainScan)
 
         const std::string expected = markup::testing::ReferenceColorize(text, selection, kRed);
         const std::string actual = ColorizeText(text, selection, kRed);
-        ASSERT_EQ(actual, expected) << "round " << round << ", selection \"" << selection << "\" in \"" << text
-                                    << "\"";
+        ASSERT_EQ(actual, expected) << "round " << round << ", selection \"" << selection << "\" in \"" << text << "\"";
         ASSERT_EQ((actual.size() - text.size()) % 12, 0u);
     }
 }
