@@ -29,6 +29,7 @@ bench: deps
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench
 	./build/bench/markup/bench/markup_bench
+	./build/bench/ui/bench/ui_bench
 
 fuzz:
 	@scripts/install-deps.sh fuzz
