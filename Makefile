@@ -38,6 +38,11 @@ fuzz:
 	mkdir -p build/fuzz/corpus
 	./build/fuzz/markup/fuzz/colorize_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/corpus
 
+# Refreshes the README's picture of the window, taken under Xvfb.
+screenshot: build
+	@scripts/install-deps.sh screenshot
+	scripts/screenshot.sh build/dev/glintmark docs/window.png
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
