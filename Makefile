@@ -38,6 +38,13 @@ fuzz:
 	mkdir -p build/fuzz/corpus
 	./build/fuzz/markup/fuzz/colorize_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/corpus
 
+# A Debian package of the release build, in build/release.
+package:
+	@scripts/install-deps.sh package
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+	cd build/release && cpack
+
 # Refreshes the README's picture of the window, taken under Xvfb.
 screenshot: build
 	@scripts/install-deps.sh screenshot
