@@ -12,6 +12,14 @@ namespace {
 using markup::ColorizeText;
 using namespace std::string_literals;
 
+std::string Repeat(std::string_view piece, std::size_t times)
+{
+    std::string repeated;
+    for (; times > 0; --times)
+        repeated += piece;
+    return repeated;
+}
+
 constexpr std::string_view kRed = "FFFF0000";
 constexpr std::string_view kBlue = "FF0000FF";
 
@@ -72,16 +80,54 @@ TEST(ColorizeText, HandlesLongRunsOfTheSelection)
     EXPECT_EQ(result, markup::testing::ReferenceColorize(text, "a", kRed));
 }
 
-// A selection whose first and last bytes match almost everywhere but which
-// occurs nowhere, or only rarely, defeats a search that filters candidates by
-// those bytes; the result must still be right.
+// A selection whose filtered bytes match almost everywhere but which occurs
+// nowhere, or only rarely, defeats a search that filters candidates by a few
+// bytes; the result must still be right.
 TEST(ColorizeText, StaysRightWhereCandidatesKeepFailing)
 {
-    const std::string selection = std::string(40, 'a') + "b" + std::string(40, 'a');
-    const std::string filler(200'000, 'a');
-    for (const std::string &text : {filler, filler + selection, filler + selection + filler + selection + "a"}) {
-        EXPECT_EQ(ColorizeText(text, selection, kRed), markup::testing::ReferenceColorize(text, selection, kRed))
-            << text.size();
+    const struct {
+        std::string selection;
+        std::string filler;
+    } cases[] = {
+        {std::string(40, 'a') + "b" + std::string(40, 'a'), std::string(200'000, 'a')},
+        // First byte and last byte pass at every other position of the filler.
+        {"aa" + Repeat("ab", 20), Repeat("ab", 100'000)},
+        {Repeat("ab", 20) + "bb", Repeat("ab", 100'000)},
+    };
+    for (const auto &[selection, filler] : cases) {
+        for (const std::string &text : {filler, filler + selection, filler + selection + filler + selection + "a",
+                 "b" + filler + selection + "a" + filler}) {
+            EXPECT_EQ(ColorizeText(text, selection, kRed), markup::testing::ReferenceColorize(text, selection, kRed))
+                << selection << " in " << text.size();
+        }
+    }
+}
+
+// Long texts, so that the result is written in many pieces: occurrences close
+// together and far apart, alone and back to back, near the end of the text,
+// with short and long codes.
+TEST(ColorizeText, AgreesWithThePlainScanOnLongTexts)
+{
+    std::mt19937 random(7);
+    const auto below
+        = [&random](std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random); };
+    const std::string selections[] = {"the", "x", "ab"};
+    const std::string codes[] = {std::string(kRed), std::string(3000, '7'), std::string(9000, '8')};
+    for (int round = 0; round < 30; ++round) {
+        const std::string &selection = selections[below(std::size(selections))];
+        const std::string &code = codes[below(std::size(codes))];
+        std::string text;
+        for (std::size_t pieces = below(300); pieces > 0; --pieces) {
+            const std::size_t lengths[] = {below(20), 100 + below(200), 3000 + below(7000)};
+            for (std::size_t n = lengths[below(3)]; n > 0; --n)
+                text += "tha yb"[below(6)];
+            for (std::size_t n = below(4) == 0 ? 1 + below(5) : 1; n > 0; --n)
+                text += selection;
+        }
+        for (std::size_t n = below(200); n > 0; --n)
+            text += "tha yb"[below(6)];
+        ASSERT_EQ(ColorizeText(text, selection, code), markup::testing::ReferenceColorize(text, selection, code))
+            << "round " << round;
     }
 }
 
