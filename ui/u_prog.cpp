@@ -3,6 +3,7 @@
 #include "markup/color_code.h"
 #include "markup/colorize.h"
 #include "ui/desktop_colors.h"
+#include "ui/utf8.h"
 
 #include <QColorDialog>
 #include <QLabel>
@@ -21,11 +22,6 @@ namespace {
 QString WithLineFeeds(QString raw)
 {
     return raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-}
-
-std::string ToUtf8(const QString &text)
-{
-    return text.toStdString();
 }
 
 } // namespace
@@ -208,7 +204,7 @@ void TForm1::ApplyColor(std::string_view code)
     // fails, the error reaches the application's handler and the box keeps
     // its text.
     const std::string colored = colorize_(ToUtf8(text), ToUtf8(Selection), code);
-    const QString result = QString::fromStdString(colored);
+    const QString result = FromUtf8(colored);
     if (result == text)
         return;
 

@@ -1,8 +1,10 @@
+#include "form_driver.h"
 #include "markup/color_code.h"
 #include "markup/colorize.h"
 #include "ui/application.h"
 #include "ui/desktop_colors.h"
 #include "ui/u_prog.h"
+#include "ui/utf8.h"
 
 #include <QClipboard>
 #include <QColorDialog>
@@ -18,23 +20,6 @@
 namespace {
 
 const QString kRed = QStringLiteral("FFFF0000");
-
-QString Colorized(const QString &text, const QString &selection, const QString &code)
-{
-    return QString::fromStdString(
-        markup::ColorizeText(text.toStdString(), selection.toStdString(), code.toStdString()));
-}
-
-// Runs `action` on whatever modal window opens next, once it is shown.
-template <typename Window, typename Action> void WhenModalOpens(Action action)
-{
-    QTimer::singleShot(0, [action] {
-        auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        action(window);
-    });
-}
 
 } // namespace
 
@@ -76,58 +61,44 @@ private:
     void click(const char *button);
     QString boxText() const { return memo->text(); }
 
+    std::unique_ptr<FormDriver> driver;
     TForm1 *form = nullptr;
     TMemo *memo = nullptr;
 };
 
 void TestForm1::init()
 {
-    form = new TForm1;
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-    memo = form->findChild<TMemo *>(QStringLiteral("Memo1"));
-    QVERIFY(memo);
-    memo->setFocus();
+    driver = std::make_unique<FormDriver>();
+    QVERIFY(driver->shown());
+    form = driver->form.get();
+    memo = driver->memo;
 }
 
 void TestForm1::cleanup()
 {
-    delete form;
-    form = nullptr;
+    driver.reset();
 }
 
 void TestForm1::type(const QString &text)
 {
-    QTest::keyClicks(memo, text);
+    driver->type(text);
 }
 
-// What a paste from the clipboard does, without going through one.
 void TestForm1::paste(const QString &text)
 {
-    memo->insertPlainText(text);
+    driver->paste(text);
 }
 
-// Drags with the left button from the character position `from` to `to`.
 void TestForm1::markWithMouse(int from, int to)
 {
-    const auto pointAt = [this](int position) {
-        QTextCursor cursor(memo->document());
-        cursor.setPosition(position);
-        return memo->cursorRect(cursor).center();
-    };
-    QWidget *viewport = memo->viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, {}, pointAt(from));
-    QTest::mouseMove(viewport, pointAt(to));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, pointAt(to));
+    driver->markWithMouse(from, to);
     QCOMPARE(memo->textCursor().selectionStart(), std::min(from, to));
     QCOMPARE(memo->textCursor().selectionEnd(), std::max(from, to));
 }
 
 void TestForm1::click(const char *button)
 {
-    auto *pushButton = form->findChild<QPushButton *>(QLatin1String(button));
-    QVERIFY(pushButton);
-    QTest::mouseClick(pushButton, Qt::LeftButton);
+    driver->click(QLatin1String(button));
 }
 
 void TestForm1::layout_data()
@@ -251,10 +222,7 @@ void TestForm1::mouseReleaseRemembersSelection()
     QCOMPARE(memo->selectedText(), QStringLiteral("bar"));
 
     // The right button's press opens the context menu, which then has to be closed.
-    QTimer::singleShot(0, [] {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-    });
+    WhenPopupOpensClose();
     // Late enough after the marking not to count as its double click.
     const QPoint where = memo->viewport()->rect().center();
     QTest::mousePress(memo->viewport(), button, {}, where, QApplication::doubleClickInterval() + 1);
@@ -430,14 +398,13 @@ void TestForm1::paletteStartsFromLastConfirmedColour()
 
 void TestForm1::failureKeepsText()
 {
-    delete form;
-    form = new TForm1([](std::string_view, std::string_view, std::string_view) -> std::string {
-        throw std::runtime_error("Zu wenig Speicher");
-    });
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-    memo = form->findChild<TMemo *>(QStringLiteral("Memo1"));
-    memo->setFocus();
+    driver = std::make_unique<FormDriver>(
+        std::make_unique<TForm1>([](std::string_view, std::string_view, std::string_view) -> std::string {
+            throw std::runtime_error("Zu wenig Speicher");
+        }));
+    QVERIFY(driver->shown());
+    form = driver->form.get();
+    memo = driver->memo;
     type(QStringLiteral("keep me"));
     markWithMouse(0, 4);
 

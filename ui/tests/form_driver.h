@@ -1,0 +1,88 @@
+#pragma once
+
+#include "markup/colorize.h"
+#include "ui/u_prog.h"
+#include "ui/utf8.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <memory>
+
+// The window as the tests use it: typing, marking with the mouse, clicking.
+class FormDriver {
+public:
+    explicit FormDriver(std::unique_ptr<TForm1> window = std::make_unique<TForm1>())
+        : form(std::move(window))
+    {
+        form->show();
+        memo = form->findChild<TMemo *>(QStringLiteral("Memo1"));
+        memo->setFocus();
+    }
+
+    bool shown() const { return QTest::qWaitForWindowExposed(form.get()) && memo != nullptr; }
+
+    QString text() const { return memo->text(); }
+
+    void type(const QString &text) { QTest::keyClicks(memo, text); }
+
+    // What a paste does, without going through the clipboard.
+    void paste(const QString &text) { memo->insertPlainText(text); }
+
+    // Where the caret goes for a click at the character position `position`.
+    QPoint pointAt(int position) const
+    {
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(position);
+        return memo->cursorRect(cursor).center();
+    }
+
+    // Drags with the left button from the character position `from` to `to`.
+    void markWithMouse(int from, int to)
+    {
+        QWidget *viewport = memo->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, pointAt(from));
+        QTest::mouseMove(viewport, pointAt(to));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, pointAt(to));
+    }
+
+    void click(const QString &button)
+    {
+        if (auto *pushButton = form->findChild<QPushButton *>(button))
+            QTest::mouseClick(pushButton, Qt::LeftButton);
+        else
+            QFAIL(qPrintable(QStringLiteral("no button ") + button));
+    }
+
+    std::unique_ptr<TForm1> form;
+    TMemo *memo = nullptr;
+};
+
+// ColorizeText on the text as the window hands it over.
+inline QString Colorized(const QString &text, const QString &selection, const QString &code)
+{
+    return FromUtf8(markup::ColorizeText(ToUtf8(text), ToUtf8(selection), ToUtf8(code)));
+}
+
+// Runs `action` on the modal window (dialog or message box) that opens next.
+template <typename Window, typename Action> void WhenModalOpens(Action action)
+{
+    QTimer::singleShot(0, [action] {
+        auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        action(window);
+    });
+}
+
+// Closes the context menu that a right click opens, once it is open.
+inline void WhenPopupOpensClose()
+{
+    QTimer::singleShot(0, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+}
