@@ -6,29 +6,16 @@
 #  - a right click over the text box remembers the marked text, although on
 #    X11 the context menu opens on the press and takes the release.
 set -eu
+. "$(dirname "$0")/../../scripts/x11-window.sh"
 [ "${1:-}" != "" ] || { echo "usage: $0 PROGRAM" >&2; exit 2; }
-
-if [ -z "${GLINTMARK_E2E_INSIDE:-}" ]; then
-    GLINTMARK_E2E_INSIDE=1 exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" "$0" "$@"
-fi
+run_under_xvfb "$0" "$@"
 
 fail() {
     echo "FAIL: $*"
     exit 1
 }
 
-QT_QPA_PLATFORM=xcb "$1" &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-
-caption="Warcraft III - Glintmark - b2"
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --name "^$caption\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no window with the caption \"$caption\""
-
+start_window "$1"
 size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$size" = "250x240" ] || fail "client area is $size, not 250x240"
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)

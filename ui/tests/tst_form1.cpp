@@ -1,19 +1,16 @@
-#include "form_driver.h"
 #include "markup/color_code.h"
-#include "markup/colorize.h"
 #include "ui/application.h"
 #include "ui/desktop_colors.h"
 #include "ui/u_prog.h"
-#include "ui/utf8.h"
+
+#include "form_driver.h"
 
 #include <QClipboard>
 #include <QColorDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <stdexcept>
 

@@ -1,0 +1,25 @@
+# Sourced by the scripts that drive the program on an X server.
+#
+# start_window PROGRAM: starts PROGRAM on the xcb platform, waits for its
+# window and sets $window to its id; the program is ended when the calling
+# script exits.
+start_window() {
+    QT_QPA_PLATFORM=xcb "$1" &
+    program_pid=$!
+    trap 'kill $program_pid 2>/dev/null || true' EXIT
+    caption="Warcraft III - Glintmark - b2"
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --name "^$caption\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && return 0
+        sleep 0.1
+    done
+    echo "FAIL: no window with the caption \"$caption\"" >&2
+    exit 1
+}
+
+# Re-runs the calling script under its own Xvfb unless it runs there already.
+run_under_xvfb() {
+    if [ -z "${GLINTMARK_UNDER_XVFB:-}" ]; then
+        GLINTMARK_UNDER_XVFB=1 exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" "$@"
+    fi
+}
