@@ -40,6 +40,7 @@ private slots:
     void repeatNests();
     void editedTextNoLongerHoldingSelection();
     void emptySelectionLeavesText();
+    void multiLineSelection_data();
     void multiLineSelection();
     void keepsEveryCharacter_data();
     void keepsEveryCharacter();
@@ -271,18 +272,31 @@ void TestForm1::emptySelectionLeavesText()
     QCOMPARE(boxText(), QStringLiteral("foo bar"));
 }
 
+void TestForm1::multiLineSelection_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("lineBreak");
+    QTest::addColumn<int>("blocks");
+    // Enter starts a paragraph, Shift+Enter a line within it.
+    QTest::newRow("Enter") << Qt::KeyboardModifiers() << "\n" << 3;
+    QTest::newRow("Shift+Enter") << Qt::KeyboardModifiers(Qt::ShiftModifier) << "\u2028" << 1;
+}
+
 void TestForm1::multiLineSelection()
 {
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, lineBreak);
+    QFETCH(int, blocks);
     type(QStringLiteral("ab"));
-    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClick(memo, Qt::Key_Return, modifiers);
     type(QStringLiteral("cd ab"));
-    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClick(memo, Qt::Key_Return, modifiers);
     type(QStringLiteral("cd"));
     markWithMouse(1, 4);
-    QCOMPARE(form->selection(), QStringLiteral("b\nc"));
+    QCOMPARE(form->selection(), QStringLiteral("b%1c").arg(lineBreak));
     click("Button1");
-    QCOMPARE(boxText(), QStringLiteral("a|cFFFF0000b\nc|rd a|cFFFF0000b\nc|rd"));
-    QCOMPARE(memo->document()->blockCount(), 3);
+    QCOMPARE(boxText(), QStringLiteral("a|cFFFF0000b%1c|rd a|cFFFF0000b%1c|rd").arg(lineBreak));
+    QCOMPARE(memo->document()->blockCount(), blocks);
 }
 
 void TestForm1::keepsEveryCharacter_data()
@@ -320,9 +334,15 @@ void TestForm1::copyKeepsEveryCharacter()
     paste(QStringLiteral("10\u00a0Gold\u2028first"));
     QTest::keyClick(memo, Qt::Key_Return);
     paste(QStringLiteral("\t🔥"));
-    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("10\u00a0Gold\u2028first\n\t🔥"));
+    const QString text = QStringLiteral("10\u00a0Gold\u2028first\n\t🔥");
+    QTest::keySequence(memo, QKeySequence::SelectAll);
+    QTest::keySequence(memo, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keySequence(memo, QKeySequence::Cut);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    QVERIFY(boxText().isEmpty());
 }
 
 void TestForm1::undoAndRedo()
