@@ -1,6 +1,10 @@
 #include "ui/application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTranslator>
 
 #include <exception>
 
@@ -10,21 +14,43 @@ TApplication::TApplication(int &argc, char **argv)
     setApplicationName(QStringLiteral("glintmark"));
     setDesktopFileName(QStringLiteral("org.glintmark.Glintmark"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/glintmark.png")));
+
+    // The program reads and keeps no settings, but Qt's colour dialog keeps
+    // its custom colours in the settings that all Qt programs share (QSettings
+    // "QtProject"). Where those are files, they are looked for below the
+    // program file itself, where no directory can ever be: nothing is read,
+    // and saving fails quietly.
+    const QString nowhere = applicationFilePath() + QStringLiteral("/settings");
+    for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
+        QSettings::setPath(QSettings::NativeFormat, scope, nowhere);
+
+    // Qt's own dialogs (the colour dialog, the error box) in the desktop's
+    // language, where Qt's translations are installed.
+    auto *translator = new QTranslator(this);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
+}
+
+void TApplication::HandleException()
+{
+    QString message;
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        message = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        message = QStringLiteral("Unbekannter Fehler");
+    }
+    QMessageBox::critical(activeWindow(), QStringLiteral("Glintmark"), message);
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-        ShowError(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        ShowError(tr("Unbekannter Fehler"));
+        HandleException();
     }
     return false;
-}
-
-void TApplication::ShowError(const QString &message)
-{
-    QMessageBox::critical(activeWindow(), QStringLiteral("Glintmark"), message);
 }

@@ -2,16 +2,17 @@
 
 #include <QApplication>
 
-// The application object. An error that escapes an event handler ends up
-// here: its message is shown in an error box and the program goes on.
+// The application object. An error that escapes an event handler is shown in
+// an error box, and the program goes on.
 class TApplication : public QApplication {
     Q_OBJECT
 
 public:
     TApplication(int &argc, char **argv);
 
-    bool notify(QObject *receiver, QEvent *event) override;
+    // Shows the message of the error being handled; call it from a catch block.
+    static void HandleException();
 
-private:
-    void ShowError(const QString &message);
+    // The last resort for errors that escape any other event handler.
+    bool notify(QObject *receiver, QEvent *event) override;
 };

@@ -2,9 +2,11 @@
 
 #include "markup/color_code.h"
 #include "markup/colorize.h"
+#include "ui/application.h"
 #include "ui/desktop_colors.h"
 #include "ui/utf8.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QLabel>
 #include <QMimeData>
@@ -22,6 +24,20 @@ namespace {
 QString WithLineFeeds(QString raw)
 {
     return raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+// An event handler as a slot. Qt's code between a signal and its slots is
+// built without exception support, so an error must not leave the slot: it
+// goes to the application's error handler right there.
+template <typename... Args> auto Guarded(TForm1 *form, void (TForm1::*handler)(Args...))
+{
+    return [form, handler](Args... args) {
+        try {
+            (form->*handler)(args...);
+        } catch (...) {
+            TApplication::HandleException();
+        }
+    };
 }
 
 } // namespace
@@ -45,10 +61,10 @@ void TMemo::mouseReleaseEvent(QMouseEvent *event)
 {
     const auto report
         = [this, event] { emit mouseReleased(event->button(), event->modifiers(), event->position().toPoint()); };
-    // The middle button's release pastes the X11 selection over the marked
-    // text, so it is reported before the box acts on it; the others after,
-    // so that a click into the marked text that unmarks it reports nothing
-    // marked.
+    // The middle button's release moves the caret to the click and pastes
+    // the X11 selection there, so it is reported before the box acts on it;
+    // the others after, so that a click into the marked text that unmarks it
+    // reports nothing marked.
     if (event->button() == Qt::MiddleButton) {
         report();
         QPlainTextEdit::mouseReleaseEvent(event);
@@ -111,6 +127,8 @@ TForm1::TForm1(Colorizer colorize, QWidget *parent)
     Label1 = new QLabel(QStringLiteral("vom Glintmark-Team"), this);
     Label1->setGeometry(72, 216, 106, 13);
     ColorDialog1 = new QColorDialog(this);
+    // A dialog of the desktop's, in the desktop's font.
+    ColorDialog1->setFont(QApplication::font());
 
     const std::array presetButtons {Button1, Button2, Button3, Button4, Button5, Button6};
     for (std::size_t i = 0; i < presetButtons.size(); ++i)
@@ -124,14 +142,18 @@ TForm1::TForm1(Colorizer colorize, QWidget *parent)
     Memo1->setTabChangesFocus(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(Memo1, &TMemo::mouseReleased, this, &TForm1::Memo1MouseUp);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
-    connect(Button10, &QPushButton::clicked, this, &TForm1::Button10Click);
+    connect(Memo1, &TMemo::mouseReleased, this, Guarded(this, &TForm1::Memo1MouseUp));
+    const std::pair<QPushButton *, void (TForm1::*)()> clickHandlers[] = {
+        {Button1, &TForm1::Button1Click},
+        {Button2, &TForm1::Button2Click},
+        {Button3, &TForm1::Button3Click},
+        {Button4, &TForm1::Button4Click},
+        {Button5, &TForm1::Button5Click},
+        {Button6, &TForm1::Button6Click},
+        {Button10, &TForm1::Button10Click},
+    };
+    for (const auto &[button, handler] : clickHandlers)
+        connect(button, &QPushButton::clicked, this, Guarded(this, handler));
 
     const std::array<std::pair<QObject *, const char *>, 11> names {{
         {Label2, "Label2"},
@@ -222,6 +244,6 @@ void TForm1::ApplyColor(std::string_view code)
     cursor.removeSelectedText();
     cursor.endEditBlock();
     // The box's own cursor kept its marking through the edit and now spans
-    // the whole text; leave the caret at the end instead.
-    Memo1->moveCursor(QTextCursor::End);
+    // the whole text; the caret goes to the start, as after any new text.
+    Memo1->moveCursor(QTextCursor::Start);
 }

@@ -60,17 +60,17 @@ private:
     void Button10Click();
     void ApplyColor(std::string_view code);
 
-    QLabel *Label2;
     TMemo *Memo1;
     QPushButton *Button10;
+    QLabel *Label2;
+    QLabel *Label1;
+    QColorDialog *ColorDialog1;
     QPushButton *Button1;
     QPushButton *Button2;
     QPushButton *Button3;
     QPushButton *Button4;
     QPushButton *Button5;
     QPushButton *Button6;
-    QLabel *Label1;
-    QColorDialog *ColorDialog1;
 
     Colorizer colorize_;
     QString Selection;

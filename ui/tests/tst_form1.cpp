@@ -51,6 +51,7 @@ private slots:
     void paletteStartsFromLastConfirmedColour();
     void failureKeepsText();
     void systemColorsComeFromThePalette();
+    void qtDialogsSpeakTheDesktopsLanguage();
 
 private:
     void type(const QString &text);
@@ -194,6 +195,9 @@ void TestForm1::presets()
     click(QTest::currentDataTag());
     QCOMPARE(boxText(), QStringLiteral("Deals |c%1damage|r. Damage, |c%1damage|r!").arg(code));
     QCOMPARE(form->selection(), QStringLiteral("damage"));
+    // As after any new text: the caret at the start, nothing marked.
+    QCOMPARE(memo->textCursor().position(), 0);
+    QVERIFY(!memo->textCursor().hasSelection());
 }
 
 void TestForm1::mouseReleaseRemembersSelection_data()
@@ -350,6 +354,7 @@ void TestForm1::undoAndRedo()
     type(QStringLiteral("foo"));
     markWithMouse(0, 3);
     click("Button1");
+    QTest::keyClick(memo, Qt::Key_End);
     type(QStringLiteral("!"));
     click("Button2");
     const QString twice = boxText();
@@ -449,8 +454,22 @@ void TestForm1::systemColorsComeFromThePalette()
         QStringLiteral("FF") + button.name(QColor::HexRgb).mid(1).toUpper());
 }
 
+void TestForm1::qtDialogsSpeakTheDesktopsLanguage()
+{
+    WhenModalOpens<QColorDialog>([](QColorDialog *dialog) {
+        QStringList buttons;
+        for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+            buttons << button->text();
+        QVERIFY2(buttons.contains(QStringLiteral("Abbrechen")), qPrintable(buttons.join(", ")));
+        dialog->reject();
+    });
+    click("Button10");
+}
+
 int main(int argc, char *argv[])
 {
+    // A German desktop, as the window's own texts are German.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     TApplication application(argc, argv);
     TestForm1 test;
     return QTest::qExec(&test, argc, argv);
