@@ -17,6 +17,17 @@ start_window() {
     exit 1
 }
 
+# wait_for_windows N: waits until the program shows N windows (its window,
+# and a menu or dialog above it).
+wait_for_windows() {
+    for _ in $(seq 100); do
+        [ "$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l)" -eq "$1" ] && return 0
+        sleep 0.05
+    done
+    echo "FAIL: the program does not show $1 window(s)" >&2
+    exit 1
+}
+
 # Re-runs the calling script under its own Xvfb unless it runs there already.
 run_under_xvfb() {
     if [ -z "${GLINTMARK_UNDER_XVFB:-}" ]; then

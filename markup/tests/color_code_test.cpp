@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -26,6 +27,11 @@ struct CodeCase {
     TColor color;
     const char *code;
 };
+
+void PrintTo(const CodeCase &row, std::ostream *out)
+{
+    *out << row.code;
+}
 
 class ColorToCodeTest : public ::testing::TestWithParam<CodeCase> { };
 

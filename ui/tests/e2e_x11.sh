@@ -4,7 +4,8 @@
 #  - the window has its caption and a 250 x 240 client area that the window
 #    manager may not resize;
 #  - a right click over the text box remembers the marked text, although on
-#    X11 the context menu opens on the press and takes the release.
+#    X11 the context menu opens on the press and takes the release;
+#  - a middle click remembers the marked text before it pastes it.
 set -eu
 . "$(dirname "$0")/../../scripts/x11-window.sh"
 [ "${1:-}" != "" ] || { echo "usage: $0 PROGRAM" >&2; exit 2; }
@@ -28,12 +29,29 @@ xdotool type --delay 5 "foo bar"
 xdotool mousemove --window "$window" 20 31 click --repeat 2 1 # marks "foo"
 xdotool key End shift+Left shift+Left shift+Left              # marks "bar" by keyboard
 xdotool mousemove --window "$window" 120 90 click 3           # right click over the box
-sleep 0.3
-xdotool key Escape                                            # closes the context menu
+wait_for_windows 2                                            # the context menu
+xdotool key Escape
+wait_for_windows 1
 xdotool mousemove --window "$window" 45 164 click 1           # Rot
-sleep 0.3
 xdotool mousemove --window "$window" 120 90 click 1 key ctrl+a ctrl+c
-sleep 0.3
-text=$(xclip -o -selection clipboard)
-[ "$text" = "foo |cFFFF0000bar|r" ] || fail "after a right click and Rot the box holds \"$text\""
-echo "right click remembered the marked text: $text"
+
+# The box's text, read back through the clipboard; fails unless it becomes
+# the expected text within a few seconds.
+expect_text() {
+    for _ in $(seq 50); do
+        text=$(xclip -o -selection clipboard 2>/dev/null || true)
+        [ "$text" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$2: the box holds \"$text\", not \"$1\""
+}
+
+expect_text "foo |cFFFF0000bar|r" "after a right click and Rot"
+echo "a right click remembered the marked text"
+
+xdotool key Home shift+Right shift+Right shift+Right # marks "foo", the X11 selection
+xdotool mousemove --window "$window" 120 90 click 2  # pastes it at the end
+xdotool mousemove --window "$window" 125 164 click 1 # Blau
+xdotool mousemove --window "$window" 120 90 click 1 key ctrl+a ctrl+c
+expect_text "|cFF0000FFfoo|r |cFFFF0000bar|r|cFF0000FFfoo|r" "after a middle click and Blau"
+echo "a middle click remembered the marked text before pasting it"

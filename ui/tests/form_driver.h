@@ -5,6 +5,7 @@
 #include "ui/utf8.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
@@ -67,14 +68,22 @@ inline QString Colorized(const QString &text, const QString &selection, const QS
     return FromUtf8(markup::ColorizeText(ToUtf8(text), ToUtf8(selection), ToUtf8(code)));
 }
 
-// Runs `action` on the modal window (dialog or message box) that opens next.
-template <typename Window, typename Action> void WhenModalOpens(Action action)
+// Runs `action` on the modal dialog (colour dialog, message box) that opens
+// next. A dialog that the action leaves open, because a check in it failed, is
+// closed, so that the test fails rather than waits.
+template <typename Dialog, typename Action> void WhenModalOpens(Action action)
 {
     QTimer::singleShot(0, [action] {
-        auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        action(window);
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<Dialog *>(modal);
+        const auto check = [&] {
+            QVERIFY2(dialog, modal ? modal->metaObject()->className() : "no modal window");
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            action(dialog);
+        };
+        check();
+        if (auto *open = qobject_cast<QDialog *>(modal); open && open->isVisible())
+            open->reject();
     });
 }
 

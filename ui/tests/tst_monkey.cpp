@@ -142,12 +142,16 @@ private:
         if (button == Qt::LeftButton && Below(4) != 0) {
             const int to = RandomPosition();
             driver_.markWithMouse(from, to);
+            expectedSelection_ = driver_.memo->selectedText();
             return QStringLiteral("drag %1 to %2").arg(from).arg(to);
         }
+        // The middle button's release takes the marking before it pastes.
+        const QString markedBefore = driver_.memo->selectedText();
         WhenPopupOpensClose();
         const QPoint where = driver_.pointAt(from);
         QTest::mousePress(driver_.memo->viewport(), button, {}, where, QApplication::doubleClickInterval() + 1);
         QTest::mouseRelease(driver_.memo->viewport(), button, {}, where);
+        expectedSelection_ = button == Qt::MiddleButton ? markedBefore : driver_.memo->selectedText();
         return QStringLiteral("click button %1 at %2").arg(button).arg(from);
     }
 
@@ -200,7 +204,7 @@ private:
     template <typename Click> void ColourCommand(Click click, const QString &code)
     {
         const QString before = driver_.text();
-        const QString expected = Colorized(before, driver_.form->selection(), code);
+        const QString expected = Colorized(before, expectedSelection_, code);
         click();
         Expect(expected, "ColorizeText of the text before");
         // A command that changed nothing adds no undo step.
@@ -219,6 +223,10 @@ private:
 
     void Expect(const QString &expected, const char *what)
     {
+        if (driver_.form->selection() != expectedSelection_) {
+            qWarning() << "the window remembers" << driver_.form->selection() << "instead of" << expectedSelection_;
+            failed_ = true;
+        }
         if (driver_.text() != expected) {
             qWarning() << "the box holds" << driver_.text() << "instead of" << what << expected;
             failed_ = true;
@@ -227,6 +235,8 @@ private:
 
     FormDriver &driver_;
     std::mt19937 random_;
+    // What the box had marked at the last mouse release over it.
+    QString expectedSelection_;
     // Whether nothing has been done since the last colour command, so that
     // undo takes it back.
     bool LastStepIsColourCommand() const
