@@ -231,19 +231,18 @@ void TForm1::ApplyColor(std::string_view code)
         return;
 
     // One edit block: a single undo step, and the box is never seen empty.
-    // The new text goes in behind the old one, and the old one is removed
-    // last: QTextDocument merges typing into an edit block that ended with an
+    // QTextDocument merges typing into an edit block that ends with an
     // insertion (QTextDocumentPrivate::appendUndoItem), so text typed right
-    // after the command would otherwise be undone together with it.
+    // after the command would be undone together with it: a blank put in and
+    // taken out again makes the block end with a removal.
     QTextCursor cursor(Memo1->document());
     cursor.beginEditBlock();
-    cursor.movePosition(QTextCursor::End);
+    cursor.select(QTextCursor::Document);
     cursor.insertText(result);
-    cursor.setPosition(0);
-    cursor.setPosition(static_cast<int>(text.size()), QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+    cursor.insertText(QStringLiteral(" "));
+    cursor.deletePreviousChar();
     cursor.endEditBlock();
-    // The box's own cursor kept its marking through the edit and now spans
-    // the whole text; the caret goes to the start, as after any new text.
+    // The box's own cursor was carried along by the edit; the caret goes to
+    // the start with nothing marked, as after any new text.
     Memo1->moveCursor(QTextCursor::Start);
 }
