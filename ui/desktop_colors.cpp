@@ -49,11 +49,15 @@ constexpr std::array<PaletteColor, 31> kSystemColors {{
 
 } // namespace
 
+markup::TColor ToTColor(const QColor &color)
+{
+    return color.red() | color.green() << 8 | color.blue() << 16;
+}
+
 markup::TColor DesktopSystemColor(std::uint8_t index)
 {
     if (index >= kSystemColors.size())
         return markup::DefaultSystemColor(index);
     const auto [group, role] = kSystemColors[index];
-    const QColor color = QGuiApplication::palette().color(group, role);
-    return color.red() | color.green() << 8 | color.blue() << 16;
+    return ToTColor(QGuiApplication::palette().color(group, role));
 }

@@ -214,9 +214,7 @@ void TForm1::Button10Click()
     if (ColorDialog1->exec() != QDialog::Accepted)
         return;
     confirmedColor_ = ColorDialog1->selectedColor();
-    const auto color = static_cast<markup::TColor>(
-        confirmedColor_.red() | confirmedColor_.green() << 8 | confirmedColor_.blue() << 16);
-    ApplyColor(markup::ColorToCode(color, DesktopSystemColor));
+    ApplyColor(markup::ColorToCode(ToTColor(confirmedColor_), DesktopSystemColor));
 }
 
 void TForm1::ApplyColor(std::string_view code)

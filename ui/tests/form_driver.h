@@ -13,6 +13,15 @@
 
 #include <memory>
 
+// Closes the context menu that a right click opens, once it is open.
+inline void WhenPopupOpensClose()
+{
+    QTimer::singleShot(0, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+}
+
 // The window as the tests use it: typing, marking with the mouse, clicking.
 class FormDriver {
 public:
@@ -50,6 +59,16 @@ public:
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, pointAt(to));
     }
 
+    // Presses and releases `button` over the box at `where`, late enough after
+    // any earlier click not to make a double click of it. The context menu
+    // that the right button opens is closed again.
+    void clickWith(Qt::MouseButton button, QPoint where)
+    {
+        WhenPopupOpensClose();
+        QTest::mousePress(memo->viewport(), button, {}, where, QApplication::doubleClickInterval() + 1);
+        QTest::mouseRelease(memo->viewport(), button, {}, where);
+    }
+
     void click(const QString &button)
     {
         if (auto *pushButton = form->findChild<QPushButton *>(button))
@@ -84,14 +103,5 @@ template <typename Dialog, typename Action> void WhenModalOpens(Action action)
         check();
         if (auto *open = qobject_cast<QDialog *>(modal); open && open->isVisible())
             open->reject();
-    });
-}
-
-// Closes the context menu that a right click opens, once it is open.
-inline void WhenPopupOpensClose()
-{
-    QTimer::singleShot(0, [] {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
     });
 }

@@ -42,10 +42,7 @@ void TestBadInput::markAndTake(int from, int to)
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
     driver->memo->setTextCursor(cursor);
-    WhenPopupOpensClose();
-    const QPoint where = driver->memo->viewport()->rect().center();
-    QTest::mousePress(driver->memo->viewport(), Qt::RightButton, {}, where, QApplication::doubleClickInterval() + 1);
-    QTest::mouseRelease(driver->memo->viewport(), Qt::RightButton, {}, where);
+    driver->clickWith(Qt::RightButton, driver->memo->viewport()->rect().center());
 }
 
 void TestBadInput::reportTime(const char *what, const QElapsedTimer &timer)

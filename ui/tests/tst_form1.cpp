@@ -223,12 +223,7 @@ void TestForm1::mouseReleaseRemembersSelection()
         QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
     QCOMPARE(memo->selectedText(), QStringLiteral("bar"));
 
-    // The right button's press opens the context menu, which then has to be closed.
-    WhenPopupOpensClose();
-    // Late enough after the marking not to count as its double click.
-    const QPoint where = memo->viewport()->rect().center();
-    QTest::mousePress(memo->viewport(), button, {}, where, QApplication::doubleClickInterval() + 1);
-    QTest::mouseRelease(memo->viewport(), button, {}, where);
+    driver->clickWith(button, memo->viewport()->rect().center());
     QCOMPARE(form->selection(), expected);
     QCOMPARE(boxText(), QStringLiteral("foo bar"));
 }

@@ -1,5 +1,6 @@
 #include "markup/color_code.h"
 #include "ui/application.h"
+#include "ui/desktop_colors.h"
 
 #include "form_driver.h"
 
@@ -147,10 +148,7 @@ private:
         }
         // The middle button's release takes the marking before it pastes.
         const QString markedBefore = driver_.memo->selectedText();
-        WhenPopupOpensClose();
-        const QPoint where = driver_.pointAt(from);
-        QTest::mousePress(driver_.memo->viewport(), button, {}, where, QApplication::doubleClickInterval() + 1);
-        QTest::mouseRelease(driver_.memo->viewport(), button, {}, where);
+        driver_.clickWith(button, driver_.pointAt(from));
         expectedSelection_ = button == Qt::MiddleButton ? markedBefore : driver_.memo->selectedText();
         return QStringLiteral("click button %1 at %2").arg(button).arg(from);
     }
@@ -171,8 +169,7 @@ private:
             dialog->setCurrentColor(color);
             confirm ? dialog->accept() : dialog->reject();
         });
-        const auto plain = static_cast<markup::TColor>(color.red() | color.green() << 8 | color.blue() << 16);
-        const QString code = QString::fromStdString(markup::ColorToCode(plain));
+        const QString code = QString::fromStdString(markup::ColorToCode(ToTColor(color)));
         if (confirm)
             ColourCommand([this] { driver_.click(QStringLiteral("Button10")); }, code);
         else
