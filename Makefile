@@ -36,7 +36,8 @@ fuzz:
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	mkdir -p build/fuzz/corpus
-	./build/fuzz/markup/fuzz/colorize_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/corpus
+	./build/fuzz/markup/fuzz/colorize_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+		-dict=markup/fuzz/colorize.dict build/fuzz/corpus markup/fuzz/corpus
 
 # A Debian package of the release build, in build/release.
 package:

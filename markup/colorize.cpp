@@ -5,127 +5,34 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
-#include <vector>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define GLINTMARK_HAVE_SSE2 1
-#endif
+#include <type_traits>
 
 /*
- * ColorizeText works in two passes over the text. The first finds every
- * occurrence and records them as runs of back-to-back occurrences, so that
- * text made of nothing but the selection costs one record. The second writes
- * the result into a string allocated once at its exact size: the text between
- * runs and single tags gathered in a small buffer and appended a buffer at a
- * time, and each longer run as one tag repeated by block copies.
+ * The search tests two characters of the selection at every place of the
+ * text, its first and the last one that differs from the first, eight bytes
+ * of text at a time in a plain 64-bit word; only where both stand does it
+ * compare the whole selection. So "aaab" is looked for by its "b", and
+ * "Frostmourne" by its rare "F". Occurrences that follow each other back to
+ * back are found as one run, so that a text made of nothing but the
+ * selection is not compared occurrence by occurrence, and its tag is written
+ * once and then copied in ever larger blocks.
  *
- * Occurrences are found by testing two bytes of the selection, its first and
- * (normally) its last, at sixty-four positions at a time and comparing only
- * the candidates that pass. Candidates that keep failing (a text like "abab"
- * with a selection like "aaab…ab") would make that quadratic, so once the
- * failed comparisons outweigh the text scanned, the search switches to
- * Knuth-Morris-Pratt, which reads every byte of the text at most twice.
+ * A text can still be made of near misses, with both characters everywhere
+ * and the selection nowhere. Once the characters compared in vain outweigh
+ * the text passed, the search changes to Knuth-Morris-Pratt, which reads
+ * every character of the rest once, so that the whole stays linear.
  */
 
 namespace markup {
 
 namespace {
 
-constexpr std::size_t kNotFound = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-// How many bytes of failed comparisons per byte of text scanned, and how many
-// failed candidates before any text counts, are tolerated before the search
-// changes to the linear algorithm.
-constexpr std::size_t kWastePerByte = 4;
-constexpr std::size_t kFreeFailures = 16;
-
-// The size of the block that repeated tags are copied in: small enough to stay
-// in the first-level cache while it is read again and again.
-constexpr std::size_t kRepeatBlock = 16 * 1024;
-
-// Short pieces of the result are copied in fixed blocks of kCopyBlock, which
-// the compiler turns into single moves, and the text between occurrences in
-// steps of kGapStep of them. A step that large covers most such texts at once,
-// so that the copy loop seldom ends at a point that is hard to predict.
-constexpr std::size_t kCopyBlock = 16;
-constexpr std::size_t kGapStep = 128;
-
-// memcmp, with short comparisons kept out of the library call: most
-// selections are a word or two, and most candidates fail at the first byte.
-bool Equal(const char *a, const char *b, std::size_t size)
-{
-    if (size > 16)
-        return std::memcmp(a, b, size) == 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
-// How many runs are found before their number in the whole text is estimated.
-constexpr std::size_t kSampleRuns = 256;
-
-#ifdef GLINTMARK_HAVE_SSE2
-// How many candidates the filter collects before they are checked.
-constexpr std::size_t kBatch = 256;
-// Fewer candidates than one per this many steps of the scan count as rare.
-constexpr std::size_t kSparseSteps = 8;
-// Set in a mask before its trailing zeros are counted, so that the count is
-// defined, and needs no test for zero, even when the mask is empty.
-constexpr std::uint64_t kTopBit = std::uint64_t {1} << 63;
-
-struct Filter {
-    __m128i first;
-    __m128i second;
-    std::size_t probe;
-
-    // Lanes set where the sixteen positions from `at` on start with the first
-    // byte and have the second at `probe` bytes further.
-    __m128i Candidates(const char *at) const
-    {
-        const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        const __m128i seconds = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + probe));
-        return _mm_and_si128(_mm_cmpeq_epi8(firsts, first), _mm_cmpeq_epi8(seconds, second));
-    }
-
-    static std::uint64_t Bits(__m128i lanes, int shift)
-    {
-        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes))) << shift;
-    }
-
-    // Scans sixty-four start positions a step from `pos` until about a batch
-    // of candidates is found or no full step fits before `lastStart`; writes
-    // them to `batch` in order, advances `pos` and returns how many.
-    template <bool kSkipEmpty>
-    std::size_t Collect(const char *text, std::size_t &pos, std::size_t lastStart, std::size_t *batch) const
-    {
-        std::size_t found = 0;
-        for (; found < kBatch && pos + 63 <= lastStart; pos += 64) {
-            const char *at = text + pos;
-            const __m128i c0 = Candidates(at);
-            const __m128i c1 = Candidates(at + 16);
-            const __m128i c2 = Candidates(at + 32);
-            const __m128i c3 = Candidates(at + 48);
-            if (kSkipEmpty && _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3))) == 0)
-                continue;
-            std::uint64_t mask = Bits(c0, 0) | Bits(c1, 16) | Bits(c2, 32) | Bits(c3, 48);
-            // A few slots are written whether or not there are candidates for
-            // them, so that the common counts take no branch.
-            for (int slot = 0; slot < 4; ++slot) {
-                batch[found] = pos + static_cast<std::size_t>(std::countr_zero(mask | kTopBit));
-                found += mask != 0 ? 1 : 0;
-                mask &= mask - 1;
-            }
-            for (; mask != 0; mask &= mask - 1)
-                batch[found++] = pos + static_cast<std::size_t>(std::countr_zero(mask));
-        }
-        return found;
-    }
-};
-#endif
+// Characters compared in vain that are tolerated per character of text
+// passed, and in all before any text counts, before the search changes over.
+constexpr std::size_t kWastePerCharacter = 2;
+constexpr std::size_t kFreeWaste = 256;
 
 // `count` occurrences back to back, the first at `start`.
 struct Run {
@@ -133,294 +40,258 @@ struct Run {
     std::size_t count;
 };
 
-class RunFinder {
+// The places where one character stands and another one `offset` further,
+// for all the characters that a 64-bit word holds at once.
+template <typename Char> class PairFilter {
 public:
-    RunFinder(std::string_view text, std::string_view needle)
-        : text_(text)
-        , needle_(needle)
-        , probe_(Probe(needle))
+    PairFilter(Char first, Char second, std::size_t offset)
+        : first_(first)
+        , second_(second)
+        , firstLanes_(kOnes * Unsigned(first))
+        , secondLanes_(kOnes * Unsigned(second))
+        , offset_(offset)
     { }
 
-    // Every occurrence, left to right, none overlapping the one before.
-    std::vector<Run> FindAll() &&
+    // The first place from `pos` up to `last` that may hold the pair, or
+    // kNone. It may also be a place that does not hold it; no place that
+    // does is passed over.
+    std::size_t Next(const Char *text, std::size_t pos, std::size_t last) const
     {
-        if (needle_.size() <= text_.size()) {
-            const std::size_t stoppedAt = FindFiltered();
-            if (stoppedAt != kNotFound)
-                FindLinear(stoppedAt);
+        for (; pos + kLanes - 1 <= last; pos += kLanes) {
+            const std::uint64_t both
+                = Equal(Load(text + pos), firstLanes_) & Equal(Load(text + pos + offset_), secondLanes_);
+            if (both != 0)
+                return pos + FirstLane(both);
         }
-        return std::move(runs_);
+        for (; pos <= last; ++pos) {
+            if (text[pos] == first_ && text[pos + offset_] == second_)
+                return pos;
+        }
+        return kNone;
     }
 
 private:
-    // Records the occurrence at `pos` together with those that follow it back
-    // to back, and returns the position behind them.
-    std::size_t Record(std::size_t pos)
+    using UnsignedChar = std::make_unsigned_t<Char>;
+    static constexpr std::size_t kLanes = sizeof(std::uint64_t) / sizeof(Char);
+    static constexpr std::uint64_t kOnes = ~std::uint64_t {0} / std::numeric_limits<UnsignedChar>::max();
+    static constexpr std::uint64_t kHighBits = kOnes << (8 * sizeof(Char) - 1);
+
+    static std::uint64_t Unsigned(Char c) { return static_cast<UnsignedChar>(c); }
+
+    static std::uint64_t Load(const Char *at)
     {
-        const Run run {pos, 1 + RepeatsAt(pos + needle_.size())};
-        if (runs_.size() == kSampleRuns)
-            ReserveLike(pos);
-        runs_.push_back(run);
-        return pos + run.count * needle_.size();
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
     }
 
-    // Makes room for as many runs as the text up to `pos` suggests there are
-    // in all, and a quarter more, rather than growing step by step.
-    void ReserveLike(std::size_t pos)
+    // The high bit of every lane where `word` equals `lanes`, and perhaps of
+    // some more significant lanes beyond such a one, where the borrow of the
+    // subtraction runs on; never a lane before the first that matches.
+    static std::uint64_t Equal(std::uint64_t word, std::uint64_t lanes)
     {
-        const double expected = static_cast<double>(runs_.size()) * static_cast<double>(text_.size())
-            / static_cast<double>(pos + 1) * 1.25;
-        // Two runs are at least one byte apart, or they would be one.
-        const std::size_t most = text_.size() / (needle_.size() + 1) + 1;
-        runs_.reserve(std::min(most, static_cast<std::size_t>(expected)));
+        const std::uint64_t zeroWhereEqual = word ^ lanes;
+        return (zeroWhereEqual - kOnes) & ~zeroWhereEqual & kHighBits;
     }
 
-    // How many occurrences follow back to back from `pos` on.
-    std::size_t RepeatsAt(std::size_t pos) const
+    static std::size_t FirstLane(std::uint64_t highBits)
     {
-        const std::size_t start = pos;
-        if (needle_.size() == 1) {
-            // Eight bytes at a time: text made of nothing but the selection
-            // should cost about as much as reading it.
-            std::uint64_t pattern;
-            std::memset(&pattern, needle_[0], sizeof pattern);
-            for (std::uint64_t chunk; text_.size() - pos >= 8; pos += 8) {
-                std::memcpy(&chunk, text_.data() + pos, sizeof chunk);
-                if (chunk != pattern)
-                    break;
-            }
-            while (pos < text_.size() && text_[pos] == needle_[0])
-                ++pos;
-            return pos - start;
-        }
-        std::size_t count = 0;
-        for (; needle_.size() <= text_.size() - pos && Equal(text_.data() + pos, needle_.data(), needle_.size());
-             pos += needle_.size())
-            ++count;
-        return count;
+        const int bits
+            = std::endian::native == std::endian::little ? std::countr_zero(highBits) : std::countl_zero(highBits);
+        return static_cast<std::size_t>(bits) / (8 * sizeof(Char));
     }
 
-    // Where the second byte the filter tests lies: the last byte, unless it
-    // equals the first. Two equal bytes would let every run of that byte
-    // through ("    " for "  x  ", "aaaa" for "aabaa"), so then the last byte
-    // that differs from the first is taken instead.
-    static std::size_t Probe(std::string_view needle)
-    {
-        std::size_t probe = needle.size() - 1;
-        while (probe > 0 && needle[probe] == needle.front())
-            --probe;
-        return probe == 0 ? needle.size() - 1 : probe;
+    Char first_;
+    Char second_;
+    std::uint64_t firstLanes_;
+    std::uint64_t secondLanes_;
+    std::size_t offset_;
+};
+
+bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit < 0xDC00;
+}
+
+bool IsLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit < 0xE000;
+}
+
+// Whether an occurrence at `start` would cut a surrogate pair in two: the
+// selection begins with a low surrogate that a high one stands before, or
+// ends with a high surrogate that a low one follows.
+bool SplitsCharacter(std::string_view, std::size_t, std::size_t)
+{
+    return false;
+}
+
+bool SplitsCharacter(std::u16string_view text, std::size_t start, std::size_t length)
+{
+    const std::size_t end = start + length;
+    return (start > 0 && IsLowSurrogate(text[start]) && IsHighSurrogate(text[start - 1]))
+        || (end < text.size() && IsHighSurrogate(text[end - 1]) && IsLowSurrogate(text[end]));
+}
+
+// Whether occurrences of `selection` back to back can cut a pair in two
+// between them, so that each has to be checked on its own.
+bool MayJoinIntoPair(std::string_view)
+{
+    return false;
+}
+
+bool MayJoinIntoPair(std::u16string_view selection)
+{
+    return IsHighSurrogate(selection.back()) || IsLowSurrogate(selection.front());
+}
+
+template <typename Char, typename Visit>
+void KnuthMorrisPratt(
+    std::basic_string_view<Char> text, std::basic_string_view<Char> selection, std::size_t from, Visit &visit)
+{
+    // border[i]: the length of the longest proper prefix of selection[0, i]
+    // that is also a suffix of it.
+    std::vector<std::size_t> border(selection.size(), 0);
+    for (std::size_t i = 1, k = 0; i < selection.size(); ++i) {
+        while (k > 0 && selection[i] != selection[k])
+            k = border[k - 1];
+        if (selection[i] == selection[k])
+            ++k;
+        border[i] = k;
     }
 
-    // Whether the candidate at `pos`, whose first byte and probe byte already
-    // match, is an occurrence.
-    bool Confirm(std::size_t pos)
-    {
-        const std::size_t size = needle_.size();
-        if (Equal(text_.data() + pos + 1, needle_.data() + 1, size - 1))
-            return true;
-        wasted_ += size;
-        return false;
-    }
-
-    bool TooMuchWaste(std::size_t scanned) const
-    {
-        return wasted_ > kWastePerByte * scanned + kFreeFailures * needle_.size();
-    }
-
-    // Finds occurrences through the two-byte filter. Returns where it gave up
-    // for the linear search, or kNotFound when it got to the end.
-    std::size_t FindFiltered()
-    {
-        const char *text = text_.data();
-        const std::size_t lastStart = text_.size() - needle_.size();
-        std::size_t pos = 0;
-        std::size_t resume = 0; // candidates before this lie inside an occurrence
-#ifdef GLINTMARK_HAVE_SSE2
-        const Filter filter {_mm_set1_epi8(needle_.front()), _mm_set1_epi8(needle_[probe_]), probe_};
-        // Candidates are collected a batch at a time and checked afterwards,
-        // so that the scan does not branch on each one. Where they are rare,
-        // steps without any are skipped instead: then that branch is the one
-        // that predicts well.
-        std::size_t batch[kBatch + 64];
-        bool sparse = true;
-        while (pos + 63 <= lastStart) {
-            const std::size_t from = pos;
-            const std::size_t found = sparse ? filter.Collect<true>(text, pos, lastStart, batch)
-                                             : filter.Collect<false>(text, pos, lastStart, batch);
-            sparse = found * kSparseSteps < (pos - from) / 64;
-            for (std::size_t i = 0; i < found; ++i) {
-                const std::size_t candidate = batch[i];
-                if (candidate < resume)
-                    continue;
-                if (Confirm(candidate))
-                    resume = Record(candidate);
-                else if (TooMuchWaste(candidate))
-                    return candidate;
-            }
-            pos = std::max(pos, resume);
-        }
-#endif
-        pos = std::max(pos, resume);
-        while (pos <= lastStart) {
-            const void *hit = std::memchr(text + pos, needle_.front(), lastStart - pos + 1);
-            if (hit == nullptr)
-                break;
-            const auto candidate = static_cast<std::size_t>(static_cast<const char *>(hit) - text);
-            pos = candidate + 1;
-            if (text[candidate + probe_] != needle_[probe_])
-                continue;
-            if (Confirm(candidate))
-                pos = Record(candidate);
-            else if (TooMuchWaste(candidate))
-                return candidate;
-        }
-        return kNotFound;
-    }
-
-    // Knuth-Morris-Pratt from `pos` to the end.
-    void FindLinear(std::size_t pos)
-    {
-        // failure[i]: the length of the longest proper prefix of the needle's
-        // first i + 1 bytes that is also a suffix of them.
-        std::vector<std::size_t> failure(needle_.size(), 0);
-        for (std::size_t i = 1, k = 0; i < needle_.size(); ++i) {
-            while (k > 0 && needle_[i] != needle_[k])
-                k = failure[k - 1];
-            if (needle_[i] == needle_[k])
-                ++k;
-            failure[i] = k;
-        }
-        std::size_t matched = 0;
-        while (pos < text_.size()) {
-            while (matched > 0 && text_[pos] != needle_[matched])
-                matched = failure[matched - 1];
-            if (text_[pos] == needle_[matched])
-                ++matched;
-            ++pos;
-            if (matched == needle_.size()) {
-                pos = Record(pos - matched);
+    std::size_t matched = 0;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        while (matched > 0 && text[i] != selection[matched])
+            matched = border[matched - 1];
+        if (text[i] == selection[matched])
+            ++matched;
+        if (matched == selection.size()) {
+            const std::size_t start = i + 1 - selection.size();
+            if (SplitsCharacter(text, start, selection.size())) {
+                matched = border[matched - 1];
+            } else {
+                visit(Run {start, 1});
                 matched = 0;
             }
         }
     }
+}
 
-    std::string_view text_;
-    std::string_view needle_;
-    std::size_t probe_; // the offset of the second byte the filter tests
-    std::size_t wasted_ = 0;
-    std::vector<Run> runs_;
-};
-
-// Appends `count` copies of `tag`: the first from the tag itself, the rest as
-// copies of what is already written, doubling up to a cache-sized block.
-void AppendRepeated(std::string &out, std::string_view tag, std::size_t count)
+template <typename Char, typename Visit>
+void ForEachRun(std::basic_string_view<Char> text, std::basic_string_view<Char> selection, Visit visit)
 {
-    const std::size_t begin = out.size();
-    out.append(tag);
-    const std::size_t total = tag.size() * count;
-    const std::size_t block = std::max(tag.size(), kRepeatBlock / tag.size() * tag.size());
-    for (std::size_t written = tag.size(); written < total;) {
-        const std::size_t chunk = std::min({written, block, total - written});
-        out.append(out, begin, chunk);
-        written += chunk;
+    const std::size_t length = selection.size();
+    if (length == 0 || length > text.size())
+        return;
+    const std::size_t lastStart = text.size() - length;
+    const std::size_t second = selection.find_last_not_of(selection.front()) == std::basic_string_view<Char>::npos
+        ? length - 1
+        : selection.find_last_not_of(selection.front());
+    const PairFilter<Char> filter(selection.front(), selection[second], second);
+    const bool runs = !MayJoinIntoPair(selection);
+
+    std::size_t waste = 0;
+    for (std::size_t pos = 0; pos <= lastStart;) {
+        const std::size_t start = filter.Next(text.data(), pos, lastStart);
+        if (start == kNone)
+            return;
+        const auto differs = std::mismatch(selection.begin(), selection.end(), text.begin() + start).first;
+        if (differs == selection.end() && !SplitsCharacter(text, start, length)) {
+            std::size_t count = 1;
+            if (runs) {
+                // The text repeats itself every `length` characters for as
+                // long as the occurrences follow each other.
+                const std::basic_string_view<Char> rest = text.substr(start);
+                const auto periodic = std::mismatch(rest.begin() + length, rest.end(), rest.begin()).first;
+                count += static_cast<std::size_t>(periodic - rest.begin() - length) / length;
+            }
+            visit(Run {start, count});
+            pos = start + count * length;
+            continue;
+        }
+        waste += static_cast<std::size_t>(differs - selection.begin()) + 1;
+        pos = start + 1;
+        if (waste > kFreeWaste + kWastePerCharacter * pos)
+            return KnuthMorrisPratt(text, selection, pos, visit);
     }
 }
 
-// Gathers the many short pieces of a result (the text between occurrences
-// and single tags) in a buffer that stays in the first-level cache, and
-// appends them to the result a buffer at a time: a library call per piece
-// costs more than the copying. Short pieces are copied in whole blocks of
-// kCopyBlock, which may run past their end into the spare room behind the
-// buffer; the next piece or the flush then covers or drops those bytes.
-class Writer {
-public:
-    explicit Writer(std::string &out)
-        : out_(out)
-    { }
+template <typename Char>
+std::vector<std::size_t> Occurrences(std::basic_string_view<Char> text, std::basic_string_view<Char> selection)
+{
+    std::vector<std::size_t> starts;
+    ForEachRun(text, selection, [&](Run run) {
+        for (std::size_t i = 0; i < run.count; ++i)
+            starts.push_back(run.start + i * selection.size());
+    });
+    return starts;
+}
 
-    // Appends `size` bytes from `source`, after which at least kStep - 1 more
-    // bytes may be read.
-    template <std::size_t kStep> void PutPadded(const char *source, std::size_t size)
-    {
-        if (size > kStage - used_) {
-            Flush();
-            if (size > kStage / 2) {
-                out_.append(source, size);
-                return;
-            }
+template <typename Char>
+std::basic_string<Char> Colorize(
+    std::basic_string_view<Char> text, std::basic_string_view<Char> selection, std::basic_string_view<Char> code)
+{
+    std::vector<Run> runs;
+    std::size_t occurrences = 0;
+    ForEachRun(text, selection, [&](Run run) {
+        runs.push_back(run);
+        occurrences += run.count;
+    });
+
+    std::basic_string<Char> tagged {Char('|'), Char('c')};
+    tagged.append(code).append(selection).append({Char('|'), Char('r')});
+    std::basic_string<Char> result;
+    result.reserve(text.size() + occurrences * TagLength(code.size()));
+    std::size_t copied = 0;
+    for (const auto [start, count] : runs) {
+        result.append(text.substr(copied, start - copied)).append(tagged);
+        // A run's further tags are copies of its first, in blocks that
+        // double as the run is written.
+        const std::size_t runStart = result.size() - tagged.size();
+        for (std::size_t written = 1; written < count;) {
+            const std::size_t block = std::min(written, count - written);
+            result.append(result.data() + runStart, block * tagged.size());
+            written += block;
         }
-        char *target = stage_ + used_;
-        for (std::size_t done = 0; done < size; done += kStep) {
-            for (std::size_t block = 0; block < kStep; block += kCopyBlock)
-                std::memcpy(target + done + block, source + done + block, kCopyBlock);
-        }
-        used_ += size;
+        copied = start + count * selection.size();
     }
-
-    // Appends `size` bytes from `source`, reading no further.
-    void Put(const char *source, std::size_t size)
-    {
-        Flush();
-        out_.append(source, size);
-    }
-
-    void Flush()
-    {
-        out_.append(stage_, used_);
-        used_ = 0;
-    }
-
-private:
-    static constexpr std::size_t kStage = 8 * 1024;
-
-    std::string &out_;
-    std::size_t used_ = 0;
-    char stage_[kStage + kGapStep];
-};
+    result.append(text.substr(copied));
+    return result;
+}
 
 } // namespace
 
+std::vector<std::size_t> FindOccurrences(std::string_view text, std::string_view selection)
+{
+    return Occurrences(text, selection);
+}
+
+std::vector<std::size_t> FindOccurrences(std::u16string_view text, std::u16string_view selection)
+{
+    return Occurrences(text, selection);
+}
+
 std::string ColorizeText(std::string_view text, std::string_view selection, std::string_view code)
 {
-    if (selection.empty())
-        return std::string(text);
-    const std::vector<Run> runs = RunFinder(text, selection).FindAll();
-    if (runs.empty())
-        return std::string(text);
+    return Colorize(text, selection, code);
+}
 
-    std::size_t occurrences = 0;
-    for (const Run &run : runs)
-        occurrences += run.count;
-    const std::string tag = "|c" + std::string(code) + std::string(selection) + "|r";
-    const std::size_t tagOverhead = tag.size() - selection.size();
-    std::string result;
-    if (tagOverhead > (result.max_size() - text.size()) / occurrences)
-        throw std::length_error("ColorizeText: the coloured text would be too long");
-    // Reserved, not resized: appending into the reserved space writes every
-    // byte once, where resizing would clear it all first.
-    result.reserve(text.size() + occurrences * tagOverhead);
+std::u16string ColorizeText(std::u16string_view text, std::u16string_view selection, std::u16string_view code)
+{
+    return Colorize(text, selection, code);
+}
 
-    // The tag followed by room for a block copy to run past its end.
-    const std::string paddedTag = tag + std::string((kCopyBlock - 1), '\0');
-    Writer writer(result);
-    std::size_t copied = 0;
-    for (const Run &run : runs) {
-        const std::size_t gap = run.start - copied;
-        if (text.size() - copied >= gap + (kGapStep - 1))
-            writer.PutPadded<kGapStep>(text.data() + copied, gap);
-        else
-            writer.Put(text.data() + copied, gap);
-        if (run.count == 1) {
-            writer.PutPadded<kCopyBlock>(paddedTag.data(), tag.size());
-        } else {
-            writer.Flush();
-            AppendRepeated(result, tag, run.count);
-        }
-        copied = run.start + run.count * selection.size();
-    }
-    writer.Put(text.data() + copied, text.size() - copied);
-    return result;
+std::size_t ColoredPosition(
+    std::span<const std::size_t> starts, std::size_t selectionLength, std::size_t codeLength, std::size_t position)
+{
+    const auto before
+        = static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(), position) - starts.begin());
+    std::size_t moved = before * TagLength(codeLength);
+    // Inside the last occurrence before it, only that one's "|r" stays behind.
+    if (before > 0 && starts[before - 1] + selectionLength > position)
+        moved -= 2;
+    return position + moved;
 }
 
 } // namespace markup

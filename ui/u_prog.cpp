@@ -91,7 +91,9 @@ QMimeData *TMemo::createMimeDataFromSelection() const
 }
 
 TForm1::TForm1(QWidget *parent)
-    : TForm1(markup::ColorizeText, parent)
+    : TForm1([](std::string_view text, std::string_view selection,
+                 std::string_view code) { return markup::ColorizeText(text, selection, code); },
+          parent)
 { }
 
 TForm1::TForm1(Colorizer colorize, QWidget *parent)

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,7 +10,35 @@
 namespace {
 
 using markup::ColorizeText;
+using markup::FindOccurrences;
+using markup::testing::ReferenceColorize;
 using namespace std::string_literals;
+
+// The same text in the character type under test: UTF-8 stays as it is, and
+// becomes UTF-16 for char16_t.
+template <typename Char> std::basic_string<Char> In(std::string_view utf8)
+{
+    if constexpr (sizeof(Char) == 1) {
+        return std::string(utf8);
+    } else {
+        std::u16string utf16;
+        for (std::size_t i = 0; i < utf8.size();) {
+            const auto lead = static_cast<unsigned char>(utf8[i]);
+            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+            for (std::size_t k = 1; k < length; ++k)
+                code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+            if (code >= 0x10000) {
+                utf16 += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+                utf16 += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+            } else {
+                utf16 += static_cast<char16_t>(code);
+            }
+            i += length;
+        }
+        return utf16;
+    }
+}
 
 std::string Repeat(std::string_view piece, std::size_t times)
 {
@@ -24,117 +51,114 @@ std::string Repeat(std::string_view piece, std::size_t times)
 constexpr std::string_view kRed = "FFFF0000";
 constexpr std::string_view kBlue = "FF0000FF";
 
-struct ColorizeCase {
-    const char *name;
-    std::string text;
-    std::string selection;
-    std::string expected;
+template <typename Char> class ColorizeTextTest : public ::testing::Test {
+protected:
+    using String = std::basic_string<Char>;
+
+    // ColorizeText on UTF-8 arguments, in the character type under test.
+    static String Colorize(std::string_view text, std::string_view selection, std::string_view code = kRed)
+    {
+        return ColorizeText(In<Char>(text), In<Char>(selection), In<Char>(code));
+    }
+
+    static String Reference(const String &text, const String &selection, std::string_view code = kRed)
+    {
+        return ReferenceColorize<Char>(text, selection, In<Char>(code));
+    }
 };
+using CharacterTypes = ::testing::Types<char, char16_t>;
+TYPED_TEST_SUITE(ColorizeTextTest, CharacterTypes);
 
-void PrintTo(const ColorizeCase &row, std::ostream *out)
+TYPED_TEST(ColorizeTextTest, WrapsEveryOccurrence)
 {
-    *out << row.name;
+    const struct {
+        const char *name;
+        std::string text;
+        std::string selection;
+        std::string expected;
+    } cases[] = {
+        {"one word", "Hello", "Hello", "|cFFFF0000Hello|r"},
+        {"every occurrence", "a word, a word", "word", "a |cFFFF0000word|r, a |cFFFF0000word|r"},
+        {"no overlap", "aaa", "aa", "|cFFFF0000aa|ra"},
+        {"back to back", "abab", "ab", "|cFFFF0000ab|r|cFFFF0000ab|r"},
+        {"case matters", "Word word", "word", "Word |cFFFF0000word|r"},
+        {"across a line break", "ab\r\ncd", "b\r\nc", "a|cFFFF0000b\r\nc|rd"},
+        {"empty text", "", "word", ""},
+        {"selection longer than the text", "wor", "word", "wor"},
+        {"ends at the last character", "a word", "word", "a |cFFFF0000word|r"},
+        {"cut off by the end", "word wor", "word", "|cFFFF0000word|r wor"},
+        {"not present", "some text", "word", "some text"},
+        {"inside an earlier tag's digits", "|cFF0000FFx|r", "00", "|cFF|cFFFF000000|r|cFFFF000000|rFFx|r"},
+        {"empty selection", "some text", "", "some text"},
+        {"NUL characters", "a\0b a\0b"s, "\0b"s, "a|cFFFF0000\0b|r a|cFFFF0000\0b|r"s},
+        {"beyond ASCII", "Grüße, grüße 🔥", "üß", "Gr|cFFFF0000üß|re, gr|cFFFF0000üß|re 🔥"},
+        {"a character beyond the BMP", "🔥 Fire 🔥", "🔥", "|cFFFF0000🔥|r Fire |cFFFF0000🔥|r"},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(this->Colorize(row.text, row.selection), In<TypeParam>(row.expected)) << row.name;
 }
 
-class ColorizeTextTest : public ::testing::TestWithParam<ColorizeCase> { };
-
-TEST_P(ColorizeTextTest, WrapsEveryOccurrence)
+TYPED_TEST(ColorizeTextTest, NestsWhenTheSameSelectionIsColouredAgain)
 {
-    EXPECT_EQ(ColorizeText(GetParam().text, GetParam().selection, kRed), GetParam().expected);
+    const auto word = In<TypeParam>("word");
+    EXPECT_EQ(ColorizeText(ColorizeText(word, word, In<TypeParam>(kRed)), word, In<TypeParam>(kBlue)),
+        In<TypeParam>("|cFFFF0000|cFF0000FFword|r|r"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ColorizeTextTest,
-    ::testing::Values(ColorizeCase {"OneWord", "Hello", "Hello", "|cFFFF0000Hello|r"},
-        ColorizeCase {"EveryOccurrence", "a word, a word", "word", "a |cFFFF0000word|r, a |cFFFF0000word|r"},
-        ColorizeCase {"NoOverlap", "aaa", "aa", "|cFFFF0000aa|ra"},
-        ColorizeCase {"BackToBack", "abab", "ab", "|cFFFF0000ab|r|cFFFF0000ab|r"},
-        ColorizeCase {"CaseMatters", "Word word", "word", "Word |cFFFF0000word|r"},
-        ColorizeCase {"AcrossLineBreak", "ab\r\ncd", "b\r\nc", "a|cFFFF0000b\r\nc|rd"},
-        ColorizeCase {"EmptyText", "", "word", ""}, ColorizeCase {"SelectionLongerThanText", "wor", "word", "wor"},
-        ColorizeCase {"EndsAtLastCharacter", "a word", "word", "a |cFFFF0000word|r"},
-        ColorizeCase {"CutOffByTheEnd", "word wor", "word", "|cFFFF0000word|r wor"},
-        ColorizeCase {"NotPresent", "some text", "word", "some text"},
-        ColorizeCase {"InsideEarlierTagDigits", "|cFF0000FFx|r", "00", "|cFF|cFFFF000000|r|cFFFF000000|rFFx|r"},
-        ColorizeCase {"EmptySelection", "some text", "", "some text"},
-        ColorizeCase {"NulBytes", "a\0b a\0b"s, "\0b"s, "a|cFFFF0000\0b|r a|cFFFF0000\0b|r"s},
-        ColorizeCase {"Utf8", "Grüße, grüße", "üß", "Gr|cFFFF0000üß|re, gr|cFFFF0000üß|re"}),
-    [](const ::testing::TestParamInfo<ColorizeCase> &row) { return row.param.name; });
-
-TEST(ColorizeText, NestsWhenTheSameSelectionIsColouredAgain)
+TYPED_TEST(ColorizeTextTest, InsertsTheCodeUnchecked)
 {
-    EXPECT_EQ(ColorizeText(ColorizeText("word", "word", kRed), "word", kBlue), "|cFFFF0000|cFF0000FFword|r|r");
-}
-
-TEST(ColorizeText, InsertsTheCodeUnchecked)
-{
-    EXPECT_EQ(ColorizeText("x y x", "x", ""), "|cx|r y |cx|r");
-    EXPECT_EQ(ColorizeText("x", "x", "|r\0"s), "|c|r\0x|r"s);
+    EXPECT_EQ(this->Colorize("x y x", "x", ""), In<TypeParam>("|cx|r y |cx|r"));
+    EXPECT_EQ(this->Colorize("x", "x", "|r\0"s), In<TypeParam>("|c|r\0x|r"s));
     const std::string longCode(1000, '7');
-    EXPECT_EQ(ColorizeText("x", "x", longCode), "|c" + longCode + "x|r");
+    EXPECT_EQ(this->Colorize("x", "x", longCode), In<TypeParam>("|c" + longCode + "x|r"));
 }
 
-TEST(ColorizeText, HandlesLongRunsOfTheSelection)
+TYPED_TEST(ColorizeTextTest, FindsTheStartsOfTheOccurrences)
 {
-    const std::string text = "<" + std::string(100'000, 'a') + ">";
-    const std::string result = ColorizeText(text, "a", kRed);
-    EXPECT_EQ(result.size(), text.size() + 100'000 * 12);
-    EXPECT_EQ(result, markup::testing::ReferenceColorize(text, "a", kRed));
+    const auto find = [](std::string_view text, std::string_view selection) {
+        return FindOccurrences(In<TypeParam>(text), In<TypeParam>(selection));
+    };
+    using Starts = std::vector<std::size_t>;
+    EXPECT_EQ(find("a word, a word", "word"), (Starts {2, 10}));
+    EXPECT_EQ(find("aaaaa", "aa"), (Starts {0, 2}));
+    EXPECT_EQ(find("abc", "abc"), (Starts {0}));
+    EXPECT_EQ(find("abc", ""), Starts {});
+    EXPECT_EQ(find("", "a"), Starts {});
+    EXPECT_EQ(find("ab", "abc"), Starts {});
 }
 
-// A selection whose filtered bytes match almost everywhere but which occurs
-// nowhere, or only rarely, defeats a search that filters candidates by a few
-// bytes; the result must still be right.
-TEST(ColorizeText, StaysRightWhereCandidatesKeepFailing)
+// The length of a long run of occurrences, and text whose characters match
+// the selection's almost everywhere, where a search that checks only a few
+// characters first keeps finding candidates that fail.
+TYPED_TEST(ColorizeTextTest, StaysRightWhereCandidatesKeepFailing)
 {
     const struct {
         std::string selection;
         std::string filler;
     } cases[] = {
+        {"a", std::string(100'000, 'a')},
         {std::string(40, 'a') + "b" + std::string(40, 'a'), std::string(200'000, 'a')},
-        // First byte and last byte pass at every other position of the filler.
-        {"aa" + Repeat("ab", 20), Repeat("ab", 100'000)},
+        // Its rarest character, the first "a", stands at every other place,
+        // and forty characters match each time.
         {Repeat("ab", 20) + "bb", Repeat("ab", 100'000)},
+        {"aa" + Repeat("ab", 20), Repeat("ab", 100'000)},
+        {Repeat("abc", 30) + "abd", Repeat("abc", 60'000) + "abd"},
     };
     for (const auto &[selection, filler] : cases) {
         for (const std::string &text : {filler, filler + selection, filler + selection + filler + selection + "a",
                  "b" + filler + selection + "a" + filler}) {
-            EXPECT_EQ(ColorizeText(text, selection, kRed), markup::testing::ReferenceColorize(text, selection, kRed))
+            const auto wide = In<TypeParam>(text);
+            const auto wideSelection = In<TypeParam>(selection);
+            ASSERT_EQ(ColorizeText(wide, wideSelection, In<TypeParam>(kRed)), this->Reference(wide, wideSelection))
                 << selection << " in " << text.size();
         }
     }
 }
 
-// Long texts, so that the result is written in many pieces: occurrences close
-// together and far apart, alone and back to back, near the end of the text,
-// with short and long codes.
-TEST(ColorizeText, AgreesWithThePlainScanOnLongTexts)
-{
-    std::mt19937 random(7);
-    const auto below
-        = [&random](std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random); };
-    const std::string selections[] = {"the", "x", "ab"};
-    const std::string codes[] = {std::string(kRed), std::string(3000, '7'), std::string(9000, '8')};
-    for (int round = 0; round < 30; ++round) {
-        const std::string &selection = selections[below(std::size(selections))];
-        const std::string &code = codes[below(std::size(codes))];
-        std::string text;
-        for (std::size_t pieces = below(300); pieces > 0; --pieces) {
-            const std::size_t lengths[] = {below(20), 100 + below(200), 3000 + below(7000)};
-            for (std::size_t n = lengths[below(3)]; n > 0; --n)
-                text += "tha yb"[below(6)];
-            for (std::size_t n = below(4) == 0 ? 1 + below(5) : 1; n > 0; --n)
-                text += selection;
-        }
-        for (std::size_t n = below(200); n > 0; --n)
-            text += "tha yb"[below(6)];
-        ASSERT_EQ(ColorizeText(text, selection, code), markup::testing::ReferenceColorize(text, selection, code))
-            << "round " << round;
-    }
-}
-
 // Random texts over small alphabets, with selections cut from them, cut off by
-// their end, longer than them or made up, compared with the plain scan.
-TEST(ColorizeText, AgreesWithThePlainScan)
+// their end, longer than them or made up, compared with the plain scan; some
+// of them long, so that the search may change to its fallback half-way.
+TYPED_TEST(ColorizeTextTest, AgreesWithThePlainScan)
 {
     const std::vector<std::vector<std::string>> alphabets = {
         {"a", "b"},
@@ -149,35 +173,96 @@ TEST(ColorizeText, AgreesWithThePlainScan)
         = [&random](std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random); };
     for (int round = 0; round < 20'000; ++round) {
         const auto &alphabet = alphabets[below(alphabets.size())];
-        std::string text;
-        for (std::size_t n = below(round % 10 == 0 ? 400 : 60); n > 0; --n)
-            text += alphabet[below(alphabet.size())];
+        const auto pick = [&] { return alphabet[below(alphabet.size())]; };
+        std::vector<std::string> pieces;
+        for (std::size_t n = below(round % 100 == 0 ? 5000 : round % 10 == 0 ? 400 : 60); n > 0; --n)
+            pieces.push_back(pick());
+        const auto join = [&pieces](std::size_t from, std::size_t count) {
+            std::string joined;
+            for (std::size_t i = from; i < std::min(pieces.size(), from + count); ++i)
+                joined += pieces[i];
+            return joined;
+        };
+        const std::string text = join(0, pieces.size());
 
         std::string selection;
         switch (below(4)) {
-        case 0: { // a piece of the text
-            const std::size_t start = below(text.size() + 1);
-            selection = text.substr(start, 1 + below(8));
+        case 0: // a piece of the text
+            selection = join(below(pieces.size() + 1), 1 + below(round % 7 == 0 ? 80 : 8));
             break;
-        }
         case 1: // the end of the text with one more character
-            selection = text.substr(text.size() - std::min(text.size(), below(6))) + alphabet[below(alphabet.size())];
+            selection = join(pieces.size() - std::min(pieces.size(), below(6)), 6) + pick();
             break;
         case 2: // longer than the text
             selection = text + alphabet[0];
             break;
         default: // made up
             for (std::size_t n = 1 + below(4); n > 0; --n)
-                selection += alphabet[below(alphabet.size())];
+                selection += pick();
         }
         if (selection.empty())
             selection = alphabet[0];
 
-        const std::string expected = markup::testing::ReferenceColorize(text, selection, kRed);
-        const std::string actual = ColorizeText(text, selection, kRed);
+        const auto wide = In<TypeParam>(text);
+        const auto wideSelection = In<TypeParam>(selection);
+        const auto expected = this->Reference(wide, wideSelection);
+        const auto actual = ColorizeText(wide, wideSelection, In<TypeParam>(kRed));
         ASSERT_EQ(actual, expected) << "round " << round << ", selection \"" << selection << "\" in \"" << text << "\"";
-        ASSERT_EQ((actual.size() - text.size()) % 12, 0u);
+        ASSERT_EQ(FindOccurrences(wide, wideSelection).size() * 12, actual.size() - wide.size());
     }
+}
+
+// Unpaired surrogates, pasted from broken sources, are characters of their
+// own; a selection that begins or ends with one never cuts a pair in two.
+TEST(ColorizeTextUtf16, KeepsSurrogatePairsWhole)
+{
+    const char16_t high = 0xD83D;
+    const char16_t low = 0xDD25;
+    const std::u16string fire {high, low};
+    const std::u16string red = u"FFFF0000";
+    const struct {
+        const char *name;
+        std::u16string text;
+        std::u16string selection;
+        std::u16string expected;
+    } cases[] = {
+        {"lone high", u"a" + std::u16string {high} + u"b" + fire, {high},
+            u"a|cFFFF0000" + std::u16string {high} + u"|rb" + fire},
+        {"lone low", fire + std::u16string {low}, {low}, fire + u"|cFFFF0000" + std::u16string {low} + u"|r"},
+        {"pair", fire + u" " + fire, fire, u"|cFFFF0000" + fire + u"|r |cFFFF0000" + fire + u"|r"},
+        {"ends with a high that a low follows", u"x" + fire + u" x" + std::u16string {high},
+            u"x" + std::u16string {high}, u"x" + fire + u" |cFFFF0000x" + std::u16string {high} + u"|r"},
+        {"swapped pair", std::u16string {low, high}, std::u16string {low, high},
+            u"|cFFFF0000" + std::u16string {low, high} + u"|r"},
+        {"NUL and U+FEFF", std::u16string {u'\xFEFF', 0, u'a'}, std::u16string {u'\xFEFF'},
+            u"|cFFFF0000\xFEFF|r" + std::u16string {0, u'a'}},
+    };
+    for (const auto &row : cases) {
+        EXPECT_EQ(ColorizeText(row.text, row.selection, red), row.expected) << row.name;
+        EXPECT_EQ(ReferenceColorize(row.text, row.selection, red), row.expected) << row.name;
+    }
+}
+
+TEST(ColoredPosition, MovesPositionsAlongByTheTagsBeforeThem)
+{
+    // "a word, a word" with "word" wrapped in a tag of 12 characters:
+    // "a |cFFFF0000word|r, a |cFFFF0000word|r"
+    const std::vector<std::size_t> starts {2, 10};
+    const struct {
+        std::size_t position;
+        std::size_t expected;
+    } cases[] = {
+        {0, 0}, // before everything
+        {2, 2}, // at the start of a word: before its tag
+        {3, 13}, // inside a word: behind its "|c" and code
+        {6, 18}, // at the end of a word: behind its "|r"
+        {8, 20}, // between the words
+        {10, 22}, // at the start of the second word
+        {14, 38}, // at the end of the text
+    };
+    for (const auto &[position, expected] : cases)
+        EXPECT_EQ(markup::ColoredPosition(starts, 4, kRed.size(), position), expected) << position;
+    EXPECT_EQ(markup::ColoredPosition({}, 4, 8, 5), 5u);
 }
 
 } // namespace
