@@ -49,7 +49,7 @@ package:
 # Refreshes the README's picture of the window, taken under Xvfb.
 screenshot: build
 	@scripts/install-deps.sh screenshot
-	scripts/screenshot.sh build/dev/glintmark docs/window.png
+	scripts/screenshot.sh build/dev/glintmark build/dev/ui/layout_dump docs/window.png
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

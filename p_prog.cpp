@@ -1,10 +1,10 @@
-#include "ui/application.h"
-#include "ui/u_prog.h"
+#include "application.h"
+#include "u_prog.h"
 
 int main(int argc, char *argv[])
 {
-    TApplication application(argc, argv);
+    TApplication Application(argc, argv);
     TForm1 Form1;
     Form1.show();
-    return application.exec();
+    return Application.exec();
 }

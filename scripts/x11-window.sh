@@ -1,5 +1,19 @@
 # Sourced by the scripts that drive the program on an X server.
 #
+# read_layout LAYOUT_DUMP: reads the window's layout from layout_dump and
+# sets $caption, $client_width and $client_height.
+read_layout() {
+    layout=$("$1")
+    caption=$(echo "$layout" | awk '$1 == "window" { $1 = $2 = $3 = $4 = $5 = $6 = $7 = ""; sub(/^ +/, ""); print }')
+    client_width=$(echo "$layout" | awk '$1 == "window" { print $5 }')
+    client_height=$(echo "$layout" | awk '$1 == "window" { print $6 }')
+}
+
+# center NAME: the middle of a control, in client coordinates.
+center() {
+    echo "$layout" | awk -v name="$1" '$1 == name { print $3 + int($5 / 2), $4 + int($6 / 2) }'
+}
+
 # start_window PROGRAM: starts PROGRAM on the xcb platform, waits for its
 # window and sets $window to its id; the program is ended when the calling
 # script exits.
@@ -7,7 +21,6 @@ start_window() {
     QT_QPA_PLATFORM=xcb "$1" &
     program_pid=$!
     trap 'kill $program_pid 2>/dev/null || true' EXIT
-    caption="Warcraft III - Glintmark - b2"
     window=""
     for _ in $(seq 100); do
         window=$(xdotool search --name "^$caption\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && return 0

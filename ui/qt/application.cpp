@@ -1,4 +1,4 @@
-#include "ui/application.h"
+#include "application.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include <exception>
+#include <new>
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -37,6 +38,8 @@ void TApplication::HandleException()
     QString message;
     try {
         throw;
+    } catch (const std::bad_alloc &) {
+        message = QStringLiteral("Für diesen Befehl reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.");
     } catch (const std::exception &error) {
         message = QString::fromLocal8Bit(error.what());
     } catch (...) {

@@ -1,6 +1,7 @@
+#include "application.h"
 #include "markup/colorize.h"
-#include "ui/application.h"
-#include "ui/u_prog.h"
+#include "memo.h"
+#include "u_prog.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -65,7 +66,10 @@ BENCHMARK(BM_ApplyColor)->Unit(benchmark::kMillisecond);
 
 void BM_SetPlainTextFloor(benchmark::State &state)
 {
-    const QString result = QString::fromStdString(markup::ColorizeText(Text().toStdString(), "damage", "FFFF0000"));
+    const std::u16string colored = markup::ColorizeText(
+        std::u16string_view(QStringView(Text()).utf16(), static_cast<std::size_t>(Text().size())), u"damage",
+        u"FFFF0000");
+    const QString result = QStringView(colored).toString();
     QPlainTextEdit memo;
     memo.resize(233, 89);
     memo.show();

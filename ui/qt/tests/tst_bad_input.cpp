@@ -1,6 +1,3 @@
-#include "ui/application.h"
-#include "ui/utf8.h"
-
 #include "form_driver.h"
 
 #include <QElapsedTimer>
@@ -14,17 +11,15 @@ private slots:
     void init();
     void cleanup() { driver.reset(); }
 
-    void textSurvivesUtf8_data();
-    void textSurvivesUtf8();
-    void loneSurrogate();
+    void loneSurrogates_data();
+    void loneSurrogates();
     void tenMegabytePaste();
     void megabyteSingleLine();
     void hundredThousandCharacterSelection();
     void rapidRepeatedClicks();
 
 private:
-    // Marks [from, to) with the keyboard and takes it with a right click.
-    void markAndTake(int from, int to);
+    void markAndTake(int from, int to) { driver->markAndTake(from, to); }
     void reportTime(const char *what, const QElapsedTimer &timer);
 
     std::unique_ptr<FormDriver> driver;
@@ -36,50 +31,45 @@ void TestBadInput::init()
     QVERIFY(driver->shown());
 }
 
-void TestBadInput::markAndTake(int from, int to)
-{
-    QTextCursor cursor(driver->memo->document());
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    driver->memo->setTextCursor(cursor);
-    driver->clickWith(Qt::RightButton, driver->memo->viewport()->rect().center());
-}
-
 void TestBadInput::reportTime(const char *what, const QElapsedTimer &timer)
 {
     qInfo("%s: %lld ms", what, timer.elapsed());
 }
 
-void TestBadInput::textSurvivesUtf8_data()
+// Unpaired surrogates, pasted from broken sources, and byte order marks, which
+// a decoder would take for a mark and drop, stay where they are, whether the
+// command finds anything or not.
+void TestBadInput::loneSurrogates_data()
 {
+    const QChar high(char16_t(0xD83D));
+    const QChar low(char16_t(0xDD25));
+    const QChar bom(char16_t(0xFEFF));
     QTest::addColumn<QString>("text");
-    const char16_t high = 0xD83D;
-    const char16_t low = 0xDD25;
-    QTest::newRow("plain") << QStringLiteral("Grüße 🔥 火 e\u0301\u00a0\u2028");
-    QTest::newRow("lone high surrogate") << QStringLiteral("a") + QChar(high) + QStringLiteral("b");
-    QTest::newRow("lone low surrogate at the end") << QStringLiteral("ab") + QChar(low);
-    QTest::newRow("swapped pair") << QString(QChar(low)) + QChar(high);
-    QTest::newRow("pair after a lone high") << QString(QChar(high)) + QChar(high) + QChar(low);
-    QTest::newRow("NUL") << QString(QChar(0)) + QStringLiteral("x");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("lone high") << QStringLiteral("Fire") + high + QStringLiteral(" and fire, Fire!") << "Fire"
+                               << QStringLiteral("|cFFFF0000Fire|r") + high
+            + QStringLiteral(" and fire, |cFFFF0000Fire|r!");
+    QTest::newRow("lone low marked") << QString(low) + QStringLiteral("x") + high + low << QString(low)
+                                     << QStringLiteral("|cFFFF0000") + low + QStringLiteral("|rx") + high + low;
+    QTest::newRow("byte order mark first") << bom + QStringLiteral("Hero") << "" << bom + QStringLiteral("Hero");
+    QTest::newRow("byte order mark after a lone high")
+        << QStringLiteral("a") + high + bom + QStringLiteral("a") << "a"
+        << QStringLiteral("|cFFFF0000a|r") + high + bom + QStringLiteral("|cFFFF0000a|r");
 }
 
-void TestBadInput::textSurvivesUtf8()
+void TestBadInput::loneSurrogates()
 {
     QFETCH(QString, text);
-    QCOMPARE(FromUtf8(ToUtf8(text)), text);
-    if (text.isValidUtf16())
-        QCOMPARE(ToUtf8(text), text.toStdString());
-}
-
-void TestBadInput::loneSurrogate()
-{
-    const QString text = QStringLiteral("Fire") + QChar(char16_t(0xD800)) + QStringLiteral(" and fire, Fire!");
+    QFETCH(QString, selection);
+    QFETCH(QString, expected);
     driver->paste(text);
-    markAndTake(0, 4);
-    QCOMPARE(driver->form->selection(), QStringLiteral("Fire"));
+    QCOMPARE(driver->text(), text);
+    const auto from = text.indexOf(selection);
+    markAndTake(static_cast<int>(from), static_cast<int>(from + selection.size()));
+    QCOMPARE(driver->form->selection(), selection);
     driver->click(QStringLiteral("Button1"));
-    QCOMPARE(driver->text(),
-        QStringLiteral("|cFFFF0000Fire|r") + QChar(char16_t(0xD800)) + QStringLiteral(" and fire, |cFFFF0000Fire|r!"));
+    QCOMPARE(driver->text(), expected);
 }
 
 void TestBadInput::tenMegabytePaste()
@@ -154,11 +144,9 @@ void TestBadInput::rapidRepeatedClicks()
     QCOMPARE(driver->text(), QStringLiteral("Archmage"));
 }
 
-int main(int argc, char *argv[])
+std::unique_ptr<QObject> MakeTest()
 {
-    TApplication application(argc, argv);
-    TestBadInput test;
-    return QTest::qExec(&test, argc, argv);
+    return std::make_unique<TestBadInput>();
 }
 
 #include "tst_bad_input.moc"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "markup/colorize.h"
-#include "ui/u_prog.h"
-#include "ui/utf8.h"
+#include "memo.h"
+#include "u_prog.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,6 +12,11 @@
 #include <QTimer>
 
 #include <memory>
+#include <string_view>
+
+// Made by each window test for the shared main: the object whose private
+// slots are the test's functions.
+std::unique_ptr<QObject> MakeTest();
 
 // Closes the context menu that a right click opens, once it is open.
 inline void WhenPopupOpensClose()
@@ -59,6 +64,17 @@ public:
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, pointAt(to));
     }
 
+    // Marks [from, to) with the keyboard and takes it with a right click,
+    // which leaves the marking as it is.
+    void markAndTake(int from, int to)
+    {
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        memo->setTextCursor(cursor);
+        clickWith(Qt::RightButton, memo->viewport()->rect().center());
+    }
+
     // Presses and releases `button` over the box at `where`, late enough after
     // any earlier click not to make a double click of it. The context menu
     // that the right button opens is closed again.
@@ -81,10 +97,16 @@ public:
     TMemo *memo = nullptr;
 };
 
-// ColorizeText on the text as the window hands it over.
+inline std::u16string_view Utf16(QStringView text)
+{
+    return {text.utf16(), static_cast<std::size_t>(text.size())};
+}
+
+// ColorizeText on the text as the box holds it. (QString::fromUtf16 would
+// drop a byte order mark at the start.)
 inline QString Colorized(const QString &text, const QString &selection, const QString &code)
 {
-    return FromUtf8(markup::ColorizeText(ToUtf8(text), ToUtf8(selection), ToUtf8(code)));
+    return QStringView(markup::ColorizeText(Utf16(text), Utf16(selection), Utf16(code))).toString();
 }
 
 // Runs `action` on the modal dialog (colour dialog, message box) that opens

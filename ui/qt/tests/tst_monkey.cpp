@@ -1,6 +1,5 @@
+#include "desktop_colors.h"
 #include "markup/color_code.h"
-#include "ui/application.h"
-#include "ui/desktop_colors.h"
 
 #include "form_driver.h"
 
@@ -74,10 +73,14 @@ private:
 
     template <typename T, std::size_t N> const T &Pick(const T (&items)[N]) { return items[Below(N)]; }
 
-    // A character from anywhere in Unicode but the surrogates.
+    // A character from anywhere in Unicode, now and then an unpaired
+    // surrogate.
     QString AnyCharacter()
     {
-        static const char32_t kSpecial[] = {0, 0xA0, 0x2028, 0x2029, '\t', '\n', '\r', '|', 0x301, 0x1F525, 0x20000};
+        static const char32_t kSpecial[]
+            = {0, 0xA0, 0x2028, 0x2029, 0xFEFF, '\t', '\n', '\r', '|', 0x301, 0x1F525, 0x20000};
+        if (Below(20) == 0)
+            return QString(QChar(static_cast<char16_t>(0xD800 + Below(0x800))));
         if (Below(3) == 0)
             return QString::fromUcs4(&Pick(kSpecial), 1);
         static const char32_t kPlanes[] = {0x80, 0x800, 0x10000, 0x20000, 0xE0000, 0xF0000, 0x100000};
@@ -285,11 +288,9 @@ void TestMonkey::randomUse()
     QVERIFY(actions < 1000 || monkey.changed() > actions / 50);
 }
 
-int main(int argc, char *argv[])
+std::unique_ptr<QObject> MakeTest()
 {
-    TApplication application(argc, argv);
-    TestMonkey test;
-    return QTest::qExec(&test, argc, argv);
+    return std::make_unique<TestMonkey>();
 }
 
 #include "tst_monkey.moc"

@@ -1,4 +1,4 @@
-#include "ui/desktop_colors.h"
+#include "desktop_colors.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,7 +1,7 @@
+#include "color_dialog.h"
+#include "desktop_colors.h"
 #include "markup/color_code.h"
-#include "ui/application.h"
-#include "ui/desktop_colors.h"
-#include "ui/u_prog.h"
+#include "ui/form1_layout.h"
 
 #include "form_driver.h"
 
@@ -10,13 +10,20 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
+#include <random>
 #include <stdexcept>
 
 namespace {
 
 const QString kRed = QStringLiteral("FFFF0000");
+
+QString Text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 } // namespace
 
@@ -31,6 +38,8 @@ private slots:
     void layout();
     void window();
     void tabOrder();
+    void keysPressAFocusedButton_data();
+    void keysPressAFocusedButton();
 
     void presets_data();
     void presets();
@@ -44,20 +53,24 @@ private slots:
     void multiLineSelection();
     void keepsEveryCharacter_data();
     void keepsEveryCharacter();
+    void agreesWithColorizeText();
     void copyKeepsEveryCharacter();
-    void undoAndRedo();
+    void afterACommandTheKeysActOnTheBox();
+    void caretAndViewStayWithTheText();
+    void commandIsOneUndoStep();
     void palette_data();
     void palette();
     void paletteStartsFromLastConfirmedColour();
+    void failureKeepsText_data();
     void failureKeepsText();
     void systemColorsComeFromThePalette();
     void qtDialogsSpeakTheDesktopsLanguage();
 
 private:
-    void type(const QString &text);
-    void paste(const QString &text);
+    void type(const QString &text) { driver->type(text); }
+    void paste(const QString &text) { driver->paste(text); }
     void markWithMouse(int from, int to);
-    void click(const char *button);
+    void click(const char *button) { driver->click(QLatin1String(button)); }
     QString boxText() const { return memo->text(); }
 
     std::unique_ptr<FormDriver> driver;
@@ -78,16 +91,6 @@ void TestForm1::cleanup()
     driver.reset();
 }
 
-void TestForm1::type(const QString &text)
-{
-    driver->type(text);
-}
-
-void TestForm1::paste(const QString &text)
-{
-    driver->paste(text);
-}
-
 void TestForm1::markWithMouse(int from, int to)
 {
     driver->markWithMouse(from, to);
@@ -95,71 +98,80 @@ void TestForm1::markWithMouse(int from, int to)
     QCOMPARE(memo->textCursor().selectionEnd(), std::max(from, to));
 }
 
-void TestForm1::click(const char *button)
-{
-    driver->click(QLatin1String(button));
-}
-
 void TestForm1::layout_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QRect>("geometry");
-
-    QTest::newRow("Label2") << "Text:" << QRect(8, 8, 24, 13);
-    QTest::newRow("Memo1") << "" << QRect(8, 24, 233, 89);
-    QTest::newRow("Button10") << "Farbe aus Palette" << QRect(8, 120, 233, 25);
-    QTest::newRow("Button1") << "Rot" << QRect(8, 152, 75, 25);
-    QTest::newRow("Button2") << "Blau" << QRect(88, 152, 75, 25);
-    QTest::newRow("Button3") << "Teal" << QRect(168, 152, 75, 25);
-    QTest::newRow("Button4") << "Lila" << QRect(8, 184, 75, 25);
-    QTest::newRow("Button5") << "Gelb" << QRect(88, 184, 75, 25);
-    QTest::newRow("Button6") << "Orange" << QRect(168, 184, 75, 25);
-    QTest::newRow("Label1") << "vom Glintmark-Team" << QRect(72, 216, 106, 13);
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < form1::kControls.size(); ++i)
+        QTest::newRow(form1::kControls[i].name.data()) << static_cast<int>(i);
 }
 
 void TestForm1::layout()
 {
-    QFETCH(QString, text);
-    QFETCH(QRect, geometry);
+    QFETCH(int, index);
+    const form1::Control &expected = form1::kControls[static_cast<std::size_t>(index)];
+    const QRect bounds(expected.bounds.left, expected.bounds.top, expected.bounds.width, expected.bounds.height);
+    const QString caption = Text(expected.caption);
 
-    auto *control = form->findChild<QWidget *>(QLatin1String(QTest::currentDataTag()));
+    auto *control = form->findChild<QWidget *>(Text(expected.name));
     QVERIFY(control);
-    QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(control->font().pixelSize(), 11);
-    if (auto *label = qobject_cast<QLabel *>(control)) {
-        QCOMPARE(label->text(), text);
+    QCOMPARE(control->font().family(), Text(form1::kFontName));
+    QCOMPARE(control->font().pixelSize(), form1::kFontPixelHeight);
+    switch (expected.kind) {
+    case form1::Kind::Label: {
+        auto *label = qobject_cast<QLabel *>(control);
+        QVERIFY(label);
+        QCOMPARE(label->text(), caption);
         // A label grows to show its whole text, from its place.
-        QCOMPARE(label->pos(), geometry.topLeft());
-        QCOMPARE(label->height(), geometry.height());
-        QVERIFY(label->width() >= geometry.width());
-        QVERIFY(label->width() >= label->sizeHint().width());
+        QCOMPARE(label->pos(), bounds.topLeft());
+        QCOMPARE(label->height(), bounds.height());
+        QVERIFY(label->width() >= std::max(bounds.width(), label->sizeHint().width()));
         QVERIFY(form->rect().contains(label->geometry()));
-    } else if (auto *button = qobject_cast<QPushButton *>(control)) {
-        QCOMPARE(button->text(), text);
-        QCOMPARE(button->geometry(), geometry);
-        QVERIFY(button->fontMetrics().horizontalAdvance(text) < geometry.width() - 8);
-    } else {
-        QCOMPARE(memo->text(), text);
-        QCOMPARE(control->geometry(), geometry);
+        break;
+    }
+    case form1::Kind::Button: {
+        auto *button = qobject_cast<QPushButton *>(control);
+        QVERIFY(button);
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->geometry(), bounds);
+        QVERIFY(button->fontMetrics().horizontalAdvance(caption) < bounds.width() - 8);
+        break;
+    }
+    case form1::Kind::Memo:
+        QCOMPARE(control, memo);
+        QVERIFY(boxText().isEmpty());
+        QCOMPARE(control->geometry(), bounds);
+        break;
     }
 }
 
 void TestForm1::window()
 {
-    QCOMPARE(form->windowTitle(), QStringLiteral("Warcraft III - Glintmark - b2"));
-    QCOMPARE(form->size(), QSize(250, 240));
-    QCOMPARE(form->minimumSize(), QSize(250, 240));
-    QCOMPARE(form->maximumSize(), QSize(250, 240));
-    QCOMPARE(form->geometry().topLeft(), QPoint(320, 120));
-    QVERIFY(form->findChild<QColorDialog *>(QStringLiteral("ColorDialog1")));
+    const form1::Rect &client = form1::kClientArea;
+    QCOMPARE(form->windowTitle(), Text(form1::kCaption));
+    QCOMPARE(form->size(), QSize(client.width, client.height));
+    QCOMPARE(form->minimumSize(), form->size());
+    QCOMPARE(form->maximumSize(), form->size());
+    QCOMPARE(form->geometry().topLeft(), QPoint(client.left, client.top));
     QVERIFY(form->selection().isEmpty());
     QVERIFY(!form->windowIcon().isNull());
+    // The colour dialog is there, but nothing of Qt's dialog is built before
+    // it is first shown.
+    auto *dialog = form->findChild<TColorDialog *>(QStringLiteral("ColorDialog1"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->Color, QColor(Qt::black));
+    QVERIFY(!form->findChild<QColorDialog *>());
 }
 
 void TestForm1::tabOrder()
 {
-    const QStringList expected
-        = {"Memo1", "Button10", "Button1", "Button2", "Button3", "Button4", "Button5", "Button6"};
+    std::vector<form1::Control> focusable;
+    std::copy_if(form1::kControls.begin(), form1::kControls.end(), std::back_inserter(focusable),
+        [](const form1::Control &control) { return control.tabOrder >= 0; });
+    std::sort(focusable.begin(), focusable.end(), [](const auto &a, const auto &b) { return a.tabOrder < b.tabOrder; });
+    QStringList expected;
+    for (const form1::Control &control : focusable)
+        expected << Text(control.name);
+
     QStringList order;
     QWidget *widget = memo;
     do {
@@ -171,7 +183,26 @@ void TestForm1::tabOrder()
 
     // Tab leaves the text box rather than typing a tab into it.
     QTest::keyClick(memo, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button10"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), expected[1]);
+}
+
+void TestForm1::keysPressAFocusedButton_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Space") << Qt::Key_Space;
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("Enter") << Qt::Key_Enter;
+}
+
+void TestForm1::keysPressAFocusedButton()
+{
+    QFETCH(Qt::Key, key);
+    type(QStringLiteral("Orc Orc"));
+    markWithMouse(0, 3);
+    auto *rot = form->findChild<QPushButton *>(QStringLiteral("Button1"));
+    rot->setFocus();
+    QTest::keyClick(rot, key);
+    QCOMPARE(boxText(), QStringLiteral("|cFFFF0000Orc|r |cFFFF0000Orc|r"));
 }
 
 void TestForm1::presets_data()
@@ -195,9 +226,6 @@ void TestForm1::presets()
     click(QTest::currentDataTag());
     QCOMPARE(boxText(), QStringLiteral("Deals |c%1damage|r. Damage, |c%1damage|r!").arg(code));
     QCOMPARE(form->selection(), QStringLiteral("damage"));
-    // As after any new text: the caret at the start, nothing marked.
-    QCOMPARE(memo->textCursor().position(), 0);
-    QVERIFY(!memo->textCursor().hasSelection());
 }
 
 void TestForm1::mouseReleaseRemembersSelection_data()
@@ -328,6 +356,36 @@ void TestForm1::keepsEveryCharacter()
     QVERIFY(expected.size() > text.size());
 }
 
+// Random texts and selections: the box holds exactly what ColorizeText makes
+// of its text, and undo gives the text back.
+void TestForm1::agreesWithColorizeText()
+{
+    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("ab"), QStringLiteral(" "),
+        QStringLiteral("\n"), QStringLiteral("|c"), QStringLiteral("|r"), QStringLiteral("F"), QStringLiteral("🔥"),
+        QString(QChar(0xD800)), QStringLiteral("\ufeff"), QString(QChar(0))};
+    std::mt19937 random(15122026);
+    const auto below = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    for (int round = 0; round < 200; ++round) {
+        QString text;
+        for (int n = below(40); n > 0; --n)
+            text += pieces[below(static_cast<int>(std::size(pieces)))];
+        memo->setPlainText(text);
+        QCOMPARE(boxText(), text);
+        const int from = below(static_cast<int>(text.size()) + 1);
+        const int to = std::min(static_cast<int>(text.size()), from + below(6));
+        driver->markAndTake(from, to);
+        const QString selection = text.mid(from, to - from);
+        QCOMPARE(form->selection(), selection);
+
+        click(round % 2 ? "Button1" : "Button6");
+        QCOMPARE(boxText(), Colorized(text, selection, round % 2 ? kRed : QStringLiteral("FFFF8800")));
+        if (boxText() != text) {
+            QTest::keySequence(memo, QKeySequence::Undo);
+            QCOMPARE(boxText(), text);
+        }
+    }
+}
+
 void TestForm1::copyKeepsEveryCharacter()
 {
     paste(QStringLiteral("10\u00a0Gold\u2028first"));
@@ -344,11 +402,73 @@ void TestForm1::copyKeepsEveryCharacter()
     QVERIFY(boxText().isEmpty());
 }
 
-void TestForm1::undoAndRedo()
+// The keys go to the box after a command, whether the button was clicked or
+// pressed with the keyboard.
+void TestForm1::afterACommandTheKeysActOnTheBox()
+{
+    type(QStringLiteral("Peon and peon"));
+    markWithMouse(9, 13);
+    click("Button5");
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QGuiApplication::clipboard()->clear();
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::SelectAll);
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Peon and |cFFFFFF00peon|r"));
+
+    auto *lila = form->findChild<QPushButton *>(QStringLiteral("Button4"));
+    lila->setFocus();
+    QTest::keyClick(lila, Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Undo);
+    QCOMPARE(boxText(), QStringLiteral("Peon and |cFFFFFF00peon|r"));
+}
+
+// A long text: the view stays on the line that was coloured, and the caret
+// and the marking stay with the characters around them.
+void TestForm1::caretAndViewStayWithTheText()
+{
+    QString text;
+    for (int line = 0; line < 30'000; ++line)
+        text += QStringLiteral("Line %1: the grunt hits the peon.\n").arg(line);
+    memo->setPlainText(text);
+    const int lineStart = static_cast<int>(text.indexOf(QStringLiteral("Line 20000:")));
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(lineStart);
+    memo->setTextCursor(cursor);
+    memo->centerCursor();
+    QApplication::processEvents();
+    const int firstVisibleLine = memo->verticalScrollBar()->value();
+    QVERIFY(firstVisibleLine > 19'000);
+
+    const int grunt = lineStart + 16;
+    markWithMouse(grunt, grunt + 5);
+    QCOMPARE(form->selection(), QStringLiteral("grunt"));
+    click("Button1");
+    QApplication::processEvents();
+
+    QCOMPARE(memo->verticalScrollBar()->value(), firstVisibleLine);
+    const int tagsBefore = 20'000 * 12;
+    QCOMPARE(memo->textCursor().selectionStart(), grunt + tagsBefore);
+    QCOMPARE(memo->textCursor().selectedText(), QStringLiteral("|cFFFF0000grunt|r"));
+    QCOMPARE(memo->textCursor().position(), grunt + tagsBefore + 17);
+
+    // A caret inside an occurrence keeps its place in the word, behind the
+    // new tag's "|c" and code.
+    cursor = memo->textCursor();
+    cursor.setPosition(grunt + tagsBefore + 12);
+    memo->setTextCursor(cursor);
+    click("Button2");
+    QCOMPARE(memo->textCursor().position(), grunt + 2 * tagsBefore + 12 + 10);
+    QCOMPARE(memo->document()->characterAt(memo->textCursor().position()), QLatin1Char('u'));
+}
+
+void TestForm1::commandIsOneUndoStep()
 {
     type(QStringLiteral("foo"));
     markWithMouse(0, 3);
+    const int stepsBefore = memo->document()->availableUndoSteps();
     click("Button1");
+    QCOMPARE(memo->document()->availableUndoSteps(), stepsBefore + 1);
     QTest::keyClick(memo, Qt::Key_End);
     type(QStringLiteral("!"));
     click("Button2");
@@ -364,6 +484,9 @@ void TestForm1::undoAndRedo()
 
     QTest::keySequence(memo, QKeySequence::Redo);
     QCOMPARE(boxText(), QStringLiteral("|cFFFF0000foo|r"));
+    QTest::keySequence(memo, QKeySequence::Redo);
+    QTest::keySequence(memo, QKeySequence::Redo);
+    QCOMPARE(boxText(), twice);
 }
 
 void TestForm1::palette_data()
@@ -413,11 +536,24 @@ void TestForm1::paletteStartsFromLastConfirmedColour()
     QCOMPARE(startColors, (QList<QColor> {Qt::black, Qt::green, Qt::green}));
 }
 
+void TestForm1::failureKeepsText_data()
+{
+    QTest::addColumn<bool>("outOfMemory");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("error") << false << "Zu viele Fundstellen";
+    QTest::newRow("out of memory")
+        << true << "Für diesen Befehl reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
+}
+
 void TestForm1::failureKeepsText()
 {
+    QFETCH(bool, outOfMemory);
+    QFETCH(QString, message);
     driver = std::make_unique<FormDriver>(
-        std::make_unique<TForm1>([](std::string_view, std::string_view, std::string_view) -> std::string {
-            throw std::runtime_error("Zu wenig Speicher");
+        std::make_unique<TForm1>([outOfMemory](std::u16string_view, std::u16string_view) -> std::vector<std::size_t> {
+            if (outOfMemory)
+                throw std::bad_alloc();
+            throw std::runtime_error("Zu viele Fundstellen");
         }));
     QVERIFY(driver->shown());
     form = driver->form.get();
@@ -432,7 +568,7 @@ void TestForm1::failureKeepsText()
         box->accept();
     });
     click("Button1");
-    QCOMPARE(shown, QStringLiteral("Zu wenig Speicher"));
+    QCOMPARE(shown, message);
     QCOMPARE(boxText(), QStringLiteral("keep me"));
 
     // And the program goes on.
@@ -461,13 +597,9 @@ void TestForm1::qtDialogsSpeakTheDesktopsLanguage()
     click("Button10");
 }
 
-int main(int argc, char *argv[])
+std::unique_ptr<QObject> MakeTest()
 {
-    // A German desktop, as the window's own texts are German.
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    TApplication application(argc, argv);
-    TestForm1 test;
-    return QTest::qExec(&test, argc, argv);
+    return std::make_unique<TestForm1>();
 }
 
 #include "tst_form1.moc"

@@ -1,31 +1,37 @@
-#include "ui/application.h"
-
 #include "form_driver.h"
 
 #include <QColorDialog>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 // The program reads and writes no settings, not even those that Qt's colour
-// dialog shares among all Qt programs.
+// dialog shares among all Qt programs. The test runs with XDG_CONFIG_HOME in
+// a folder of its own.
 class TestSettings : public QObject {
     Q_OBJECT
 
-public:
-    explicit TestSettings(const QString &configHome)
-        : configHome_(configHome)
-    { }
-
-    // What another Qt program left: a red first custom colour.
-    static QByteArray SharedSettings() { return "[Qt]\ncustomColors\\0=4294901760\n"; }
-
 private slots:
+    void initTestCase();
     void colourDialogNeitherReadsNorWritesSettings();
 
 private:
-    QString configHome_;
+    // What another Qt program left: a red first custom colour.
+    static QByteArray SharedSettings() { return "[Qt]\ncustomColors\\0=4294901760\n"; }
+
+    QDir config_;
 };
+
+void TestSettings::initTestCase()
+{
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QVERIFY2(!configHome.isEmpty(), "XDG_CONFIG_HOME is not set");
+    config_ = QDir(configHome);
+    QVERIFY(config_.removeRecursively());
+    QVERIFY(config_.mkpath(QStringLiteral(".")));
+    QFile shared(config_.filePath(QStringLiteral("QtProject.conf")));
+    QVERIFY(shared.open(QIODevice::WriteOnly));
+    QCOMPARE(shared.write(SharedSettings()), SharedSettings().size());
+}
 
 void TestSettings::colourDialogNeitherReadsNorWritesSettings()
 {
@@ -36,10 +42,11 @@ void TestSettings::colourDialogNeitherReadsNorWritesSettings()
         WhenModalOpens<QColorDialog>([&firstCustomColour](QColorDialog *dialog) {
             firstCustomColour = QColorDialog::customColor(0);
             dialog->setCurrentColor(Qt::darkGreen);
-            // "Add to Custom Colors", which Qt saves when the dialog goes.
+            // "Zu benutzerdefinierten Farben hinzufügen", which Qt saves when
+            // the dialog goes.
             QPushButton *add = nullptr;
             for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
-                if (button->text().contains(QStringLiteral("Custom")))
+                if (button->text().contains(QStringLiteral("benutzerdefinierten")))
                     add = button;
             }
             QVERIFY(add);
@@ -51,26 +58,16 @@ void TestSettings::colourDialogNeitherReadsNorWritesSettings()
         QCOMPARE(firstCustomColour, QColor(Qt::white));
     }
 
-    const QDir config(configHome_);
-    QCOMPARE(config.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+    QCOMPARE(config_.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
         QStringList {QStringLiteral("QtProject.conf")});
-    QFile shared(config.filePath(QStringLiteral("QtProject.conf")));
+    QFile shared(config_.filePath(QStringLiteral("QtProject.conf")));
     QVERIFY(shared.open(QIODevice::ReadOnly));
     QCOMPARE(shared.readAll(), SharedSettings());
 }
 
-int main(int argc, char *argv[])
+std::unique_ptr<QObject> MakeTest()
 {
-    QTemporaryDir configHome;
-    QFile shared(configHome.filePath(QStringLiteral("QtProject.conf")));
-    if (!configHome.isValid() || !shared.open(QIODevice::WriteOnly) || shared.write(TestSettings::SharedSettings()) < 0)
-        return 2;
-    shared.close();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
-
-    TApplication application(argc, argv);
-    TestSettings test(configHome.path());
-    return QTest::qExec(&test, argc, argv);
+    return std::make_unique<TestSettings>();
 }
 
 #include "tst_settings.moc"

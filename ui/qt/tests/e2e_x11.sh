@@ -1,0 +1,63 @@
+#!/bin/sh
+# Starts the built program on a real X server (Xvfb) and uses it through real
+# X input events:
+#  - the window has its caption and a client area of the layout's size that
+#    the window manager may not resize;
+#  - a right click over the text box remembers the marked text, although on
+#    X11 the context menu opens on the press and takes the release;
+#  - a middle click remembers the marked text before it pastes it;
+#  - after a colour command, Ctrl+A and Ctrl+C copy the box's text at once;
+#  - Tab reaches "Rot", and Enter presses it.
+set -eu
+. "$(dirname "$0")/../../../scripts/x11-window.sh"
+[ $# -eq 2 ] || { echo "usage: $0 PROGRAM LAYOUT_DUMP" >&2; exit 2; }
+run_under_xvfb "$0" "$@"
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+read_layout "$2"
+start_window "$1"
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$size" = "${client_width}x$client_height" ] || fail "client area is $size, not ${client_width}x$client_height"
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+echo "$hints" | grep -q "minimum size: $client_width by $client_height" || fail "$hints"
+echo "$hints" | grep -q "maximum size: $client_width by $client_height" || fail "$hints"
+echo "window $window: $size, fixed"
+
+# The box's text, read back through the clipboard after Ctrl+A and Ctrl+C;
+# fails unless it becomes the expected text within a few seconds.
+expect_text() {
+    xdotool key ctrl+a ctrl+c
+    for _ in $(seq 50); do
+        text=$(xclip -o -selection clipboard 2>/dev/null || true)
+        [ "$text" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$2: the box holds \"$text\", not \"$1\""
+}
+
+memo=$(center Memo1)
+xdotool windowfocus --sync "$window"
+xdotool type --delay 5 "foo bar"
+xdotool mousemove --window "$window" 20 31 click --repeat 2 1 # marks "foo"
+xdotool key End shift+Left shift+Left shift+Left              # marks "bar" by keyboard
+xdotool mousemove --window "$window" $memo click 3            # right click over the box
+wait_for_windows 2                                            # the context menu
+xdotool key Escape
+wait_for_windows 1
+xdotool mousemove --window "$window" $(center Button1) click 1 # Rot
+expect_text "foo |cFFFF0000bar|r" "after a right click and Rot"
+echo "a right click remembered the marked text, and the keys went back to the box"
+
+xdotool key Home shift+Right shift+Right shift+Right # marks "foo", the X11 selection
+xdotool mousemove --window "$window" $memo click 2   # pastes it at the end
+xdotool mousemove --window "$window" $(center Button2) click 1 # Blau
+expect_text "|cFF0000FFfoo|r |cFFFF0000bar|r|cFF0000FFfoo|r" "after a middle click and Blau"
+echo "a middle click remembered the marked text before pasting it"
+
+xdotool key Tab Tab Return # from the box to "Farbe aus Palette", to "Rot", Enter
+expect_text "|cFF0000FF|cFFFF0000foo|r|r |cFFFF0000bar|r|cFF0000FF|cFFFF0000foo|r|r" "after Tab, Tab and Enter"
+echo "Enter pressed the focused button"

@@ -1,0 +1,168 @@
+#include "u_prog.h"
+
+#include "application.h"
+#include "color_dialog.h"
+#include "desktop_colors.h"
+#include "markup/color_code.h"
+#include "markup/colorize.h"
+#include "memo.h"
+#include "ui/form1_layout.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+std::u16string_view Utf16(QStringView text)
+{
+    return {text.utf16(), static_cast<std::size_t>(text.size())};
+}
+
+// A control of the layout's, made with its name, caption and place.
+template <typename Widget> Widget *Make(std::string_view name, QWidget *form)
+{
+    const form1::Control &control = form1::Named(name);
+    auto *widget = new Widget(form);
+    widget->setObjectName(QLatin1String(control.name));
+    widget->setGeometry(control.bounds.left, control.bounds.top, control.bounds.width, control.bounds.height);
+    if constexpr (!std::is_same_v<Widget, TMemo>)
+        widget->setText(QString::fromUtf8(control.caption));
+    return widget;
+}
+
+// A label takes the width its text needs in whatever font stands in for MS
+// Sans Serif, as labels that size themselves to their text do.
+QLabel *MakeLabel(std::string_view name, QWidget *form)
+{
+    auto *label = Make<QLabel>(name, form);
+    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    return label;
+}
+
+QPushButton *MakeButton(std::string_view name, QWidget *form)
+{
+    auto *button = Make<QPushButton>(name, form);
+    // Enter presses a button that has the focus, as Space does.
+    button->setAutoDefault(true);
+    return button;
+}
+
+// An event handler as a slot. Qt's code between a signal and its slots is
+// built without exception support, so an error must not leave the slot: it
+// goes to the application's error handler right there.
+template <typename... Args> auto Guarded(TForm1 *form, void (TForm1::*handler)(Args...))
+{
+    return [form, handler](Args... args) {
+        try {
+            (form->*handler)(args...);
+        } catch (...) {
+            TApplication::HandleException();
+        }
+    };
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : TForm1([](std::u16string_view text,
+                 std::u16string_view selection) { return markup::FindOccurrences(text, selection); },
+        parent)
+{ }
+
+TForm1::TForm1(OccurrenceFinder findOccurrences, QWidget *parent)
+    : QWidget(parent)
+    , findOccurrences_(std::move(findOccurrences))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(form1::kCaption));
+    QFont font(QString::fromUtf8(form1::kFontName));
+    font.setPixelSize(form1::kFontPixelHeight);
+    setFont(font);
+    const form1::Rect &client = form1::kClientArea;
+    setGeometry(client.left, client.top, client.width, client.height);
+    setFixedSize(client.width, client.height);
+
+    // Made in the layout's order, which is also the tab order.
+    Label2 = MakeLabel("Label2", this);
+    Memo1 = Make<TMemo>("Memo1", this);
+    Button10 = MakeButton("Button10", this);
+    Button1 = MakeButton("Button1", this);
+    Button2 = MakeButton("Button2", this);
+    Button3 = MakeButton("Button3", this);
+    Button4 = MakeButton("Button4", this);
+    Button5 = MakeButton("Button5", this);
+    Button6 = MakeButton("Button6", this);
+    Label1 = MakeLabel("Label1", this);
+    ColorDialog1 = new TColorDialog(this);
+    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+
+    Memo1->setTabChangesFocus(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(Memo1, &TMemo::mouseReleased, this, Guarded(this, &TForm1::Memo1MouseUp));
+    const std::pair<QPushButton *, void (TForm1::*)()> clickHandlers[] = {
+        {Button1, &TForm1::Button1Click},
+        {Button2, &TForm1::Button2Click},
+        {Button3, &TForm1::Button3Click},
+        {Button4, &TForm1::Button4Click},
+        {Button5, &TForm1::Button5Click},
+        {Button6, &TForm1::Button6Click},
+        {Button10, &TForm1::Button10Click},
+    };
+    for (const auto &[button, handler] : clickHandlers)
+        connect(button, &QPushButton::clicked, this, Guarded(this, handler));
+}
+
+void TForm1::Memo1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
+{
+    Selection = Memo1->selectedText();
+}
+
+void TForm1::Button1Click()
+{
+    ApplyColor(markup::kPresets[0].code);
+}
+
+void TForm1::Button2Click()
+{
+    ApplyColor(markup::kPresets[1].code);
+}
+
+void TForm1::Button3Click()
+{
+    ApplyColor(markup::kPresets[2].code);
+}
+
+void TForm1::Button4Click()
+{
+    ApplyColor(markup::kPresets[3].code);
+}
+
+void TForm1::Button5Click()
+{
+    ApplyColor(markup::kPresets[4].code);
+}
+
+void TForm1::Button6Click()
+{
+    ApplyColor(markup::kPresets[5].code);
+}
+
+void TForm1::Button10Click()
+{
+    if (!ColorDialog1->Execute())
+        return;
+    ApplyColor(markup::ColorToCode(ToTColor(ColorDialog1->Color), DesktopSystemColor));
+}
+
+void TForm1::ApplyColor(std::string_view code)
+{
+    // The keyboard goes back to the box, so that undo, select all and copy
+    // act on it at once, also after an error.
+    Memo1->setFocus();
+    const QString text = Memo1->text();
+    Memo1->insertTags(findOccurrences_(Utf16(text), Utf16(Selection)), Selection.size(),
+        QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size())));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class TColorDialog;
+class TMemo;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // The starts of the occurrences of a selection in a text.
+    using OccurrenceFinder = std::function<std::vector<std::size_t>(std::u16string_view, std::u16string_view)>;
+
+    explicit TForm1(QWidget *parent = nullptr);
+    // For tests: a search that stands in for FindOccurrences.
+    explicit TForm1(OccurrenceFinder findOccurrences, QWidget *parent = nullptr);
+
+    // The text selected at the last mouse release over the text box.
+    const QString &selection() const { return Selection; }
+
+private:
+    void Memo1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button10Click();
+    void ApplyColor(std::string_view code);
+
+    QLabel *Label2;
+    TMemo *Memo1;
+    QPushButton *Button10;
+    QPushButton *Button1;
+    QPushButton *Button2;
+    QPushButton *Button3;
+    QPushButton *Button4;
+    QPushButton *Button5;
+    QPushButton *Button6;
+    QLabel *Label1;
+    TColorDialog *ColorDialog1;
+
+    OccurrenceFinder findOccurrences_;
+    QString Selection;
+};
