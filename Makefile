@@ -3,7 +3,7 @@
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test test-asan bench fuzz screenshot package format clean
+.PHONY: all deps build run test test-asan bench bench-build oom-sweep fuzz screenshot package format clean
 
 all: build
 
@@ -25,11 +25,23 @@ test-asan: deps
 	@cmake --build --preset asan
 	ctest --preset asan
 
-bench: deps
+# The benchmarks, in a release build. Repeated results reuse their memory
+# (glibc's mmap threshold raised), so that the system's page faults on fresh
+# memory do not drown what the code costs.
+bench: bench-build
+	MALLOC_MMAP_THRESHOLD_=1000000000 MALLOC_TRIM_THRESHOLD_=4000000000 \
+		markup/bench/versus_python.py build/bench/markup/bench/markup_bench
+	./build/bench/ui/qt/bench/ui_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	./build/bench/ui/qt/bench/memory_bench
+
+bench-build: deps
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench
-	./build/bench/markup/bench/markup_bench
-	./build/bench/ui/bench/ui_bench
+
+# A colour command on 10 MB with the address space capped, over a sweep of
+# headroom: each run must complete, or keep the text and say why.
+oom-sweep: bench-build
+	./build/bench/ui/qt/bench/oom_sweep 0 300 10
 
 fuzz:
 	@scripts/install-deps.sh fuzz

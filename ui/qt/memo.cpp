@@ -94,7 +94,7 @@ private:
     {
         cursor.setPosition(static_cast<int>(position));
         cursor.insertText(piece, format);
-        done_.push_back({position, piece.size()});
+        ++piecesInserted_;
     }
 
     void Remove(QTextCursor &cursor, qsizetype position, qsizetype size)
@@ -107,20 +107,30 @@ private:
     template <typename Edit> void Guarded(Edit edit)
     {
         failure_ = nullptr;
-        done_.clear();
+        piecesInserted_ = 0;
         try {
             edit();
         } catch (...) {
             failure_ = std::current_exception();
-            // Taking out what went in, the last first, puts each piece back
-            // exactly where it was inserted, and needs no memory.
-            QTextCursor cursor(document_);
-            for (auto piece = done_.rbegin(); piece != done_.rend(); ++piece)
-                Remove(cursor, piece->first, piece->second);
+            TakeBackInsertedPieces();
             if (reportFailures_)
                 ReportLater(document_, failure_);
         }
-        done_.clear();
+    }
+
+    // Pieces go in from the back of the text to its front, so each went in
+    // where the text before it was still as it had been; taking them out in
+    // the opposite order finds each there again, and needs no memory.
+    void TakeBackInsertedPieces()
+    {
+        QTextCursor cursor(document_);
+        for (std::size_t piece = piecesInserted_; piece-- > 0;) {
+            const std::size_t start = starts_[starts_.size() - 1 - piece / 2];
+            if (piece % 2 == 0)
+                Remove(cursor, static_cast<qsizetype>(start) + length_, close_.size());
+            else
+                Remove(cursor, static_cast<qsizetype>(start), open_.size());
+        }
     }
 
     static void ReportLater(QTextDocument *document, std::exception_ptr failure)
@@ -146,8 +156,8 @@ private:
     bool inserted_ = false;
     bool reportFailures_ = false;
     std::exception_ptr failure_;
-    // Where the pieces of the running redo() went, and their lengths.
-    std::vector<std::pair<qsizetype, qsizetype>> done_;
+    // How many tags and closing tags the running redo() has inserted.
+    std::size_t piecesInserted_ = 0;
 };
 
 // Qt's text classes do not survive running out of memory half-way through an
@@ -157,8 +167,8 @@ private:
 // twice its size, and every tag takes two pieces in its piece table.
 void EnsureMemoryForTags(qsizetype documentLength, std::size_t tags, qsizetype tagLength)
 {
-    constexpr std::size_t kPerTag = 256;
-    constexpr std::size_t kSlack = 16 << 20;
+    constexpr std::size_t kPerTag = 192;
+    constexpr std::size_t kSlack = 8 << 20;
     const std::size_t characters
         = static_cast<std::size_t>(documentLength) + tags * static_cast<std::size_t>(tagLength);
     void *probe = ::operator new(4 * characters + kPerTag * tags + kSlack, std::nothrow);

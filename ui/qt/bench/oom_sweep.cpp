@@ -1,0 +1,160 @@
+#include "application.h"
+#include "markup/colorize.h"
+#include "memo.h"
+#include "u_prog.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+/*
+ * A colour command on a 10 MB text with the program's address space capped a
+ * little above its size, as a sweep over the headroom. Each run is a child
+ * process of its own; it pastes the text, marks a word, caps itself, clicks
+ * "Rot" and reports what became of the text:
+ *   done     the command completed;
+ *   kept     an error box appeared and the text is as it was;
+ * and any other end is a fault: a crash, a text that is neither, a command
+ * that failed silently, or an edit block left open (typing no longer
+ * reaches the document's signals).
+ *
+ *   oom_sweep [FIRST_MB LAST_MB STEP_MB]      default 0 300 10
+ */
+
+namespace {
+
+enum Outcome { kDone = 0, kKept = 1, kWrongText = 2, kSilentFailure = 3, kEditBlockOpen = 4, kSetupFailed = 5 };
+
+long VirtualBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kib = 0;
+    while (status >> key) {
+        if (key == "VmSize:" && status >> kib)
+            return kib * 1024;
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+
+QString TenMegabytes()
+{
+    QString text;
+    text.reserve(10'500'000);
+    for (int line = 0; text.size() < 10'000'000; ++line)
+        text += QStringLiteral("Line %1: the footman attacks the grunt for 12 damage.\n").arg(line);
+    return text;
+}
+
+int Child(int argc, char *argv[], long headroom)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication application(argc, argv);
+    TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return kSetupFailed;
+    auto *memo = form.findChild<TMemo *>(QStringLiteral("Memo1"));
+    auto *rot = form.findChild<QPushButton *>(QStringLiteral("Button1"));
+    const QString text = TenMegabytes();
+    memo->insertPlainText(text);
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(12);
+    cursor.setPosition(19, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+    // A middle click takes the marking (offscreen, it pastes nothing).
+    QTest::mouseClick(memo->viewport(), Qt::MiddleButton);
+    if (form.selection() != QStringLiteral("footman"))
+        return kSetupFailed;
+
+    bool errorShown = false;
+    QTimer closeErrorBox;
+    QObject::connect(&closeErrorBox, &QTimer::timeout, [&errorShown] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            errorShown = true;
+            box->accept();
+        }
+    });
+    closeErrorBox.start(20);
+
+    rlimit original {};
+    getrlimit(RLIMIT_AS, &original);
+    rlimit capped = original;
+    capped.rlim_cur = static_cast<rlim_t>(VirtualBytes() + headroom);
+    setrlimit(RLIMIT_AS, &capped);
+    rot->click();
+    setrlimit(RLIMIT_AS, &original);
+    closeErrorBox.stop();
+
+    int changes = 0;
+    memo->moveCursor(QTextCursor::End);
+    QObject::connect(memo->document(), &QTextDocument::contentsChanged, [&changes] { ++changes; });
+    QTest::keyClick(memo, Qt::Key_X);
+    if (changes == 0)
+        return kEditBlockOpen;
+    QTest::keyClick(memo, Qt::Key_Backspace);
+
+    const QString after = memo->text();
+    if (after == text)
+        return errorShown ? kKept : kSilentFailure;
+    const std::u16string colored = markup::ColorizeText(
+        std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())), u"footman", u"FFFF0000");
+    return after == QStringView(colored) ? kDone : kWrongText;
+}
+
+const char *Describe(int status)
+{
+    if (WIFSIGNALED(status))
+        return strsignal(WTERMSIG(status));
+    switch (WEXITSTATUS(status)) {
+    case kDone:
+        return "done";
+    case kKept:
+        return "kept, with an error box";
+    case kWrongText:
+        return "FAULT: the text is neither the old one nor the coloured one";
+    case kSilentFailure:
+        return "FAULT: nothing happened and nothing was said";
+    case kEditBlockOpen:
+        return "FAULT: an edit block was left open";
+    default:
+        return "the run could not be set up";
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const long first = argc > 1 ? std::atol(argv[1]) : 0;
+    const long last = argc > 2 ? std::atol(argv[2]) : 300;
+    const long step = argc > 3 ? std::max(1L, std::atol(argv[3])) : 10;
+    int faults = 0;
+    std::printf("headroom   outcome\n");
+    for (long megabytes = first; megabytes <= last; megabytes += step) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0)
+            std::_Exit(Child(argc, argv, megabytes << 20));
+        int status = 0;
+        waitpid(child, &status, 0);
+        const bool fine = WIFEXITED(status) && (WEXITSTATUS(status) == kDone || WEXITSTATUS(status) == kKept);
+        faults += fine ? 0 : 1;
+        std::printf("+%4ld MB   %s\n", megabytes, Describe(status));
+    }
+    std::printf("%d fault(s)\n", faults);
+    return faults == 0 ? 0 : 1;
+}
