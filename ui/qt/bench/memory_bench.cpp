@@ -52,7 +52,8 @@ int main(int argc, char *argv[])
 
     QString text;
     for (int line = 0; line < 30'000; ++line)
-        text += QStringLiteral("Line %1: Deals 50 damage to nearby enemy units; the damage lasts 3 seconds.\n")
+        text += QStringLiteral(
+            "Line %1: Deals 50 damage to nearby enemy ground units; the damage lasts for 3 seconds.\n")
                     .arg(line, 5, 10, QLatin1Char('0'));
     memo->insertPlainText(text);
     QTextCursor cursor(memo->document());
@@ -67,17 +68,18 @@ int main(int argc, char *argv[])
     const long before = ResidentKiB();
     QElapsedTimer timer;
     timer.start();
-    std::u16string expected(Utf16(text));
     for (int command = 0; command < 20; ++command) {
-        const auto button = QStringLiteral("Button%1").arg(command % 6 + 1);
-        form.findChild<QPushButton *>(button)->click();
+        form.findChild<QPushButton *>(QStringLiteral("Button%1").arg(command % 6 + 1))->click();
         QApplication::processEvents();
-        const QString code = QString::fromLatin1(markup::kPresets[static_cast<std::size_t>(command % 6)].code);
-        expected = markup::ColorizeText(expected, u"damage", Utf16(code));
     }
     const qint64 elapsed = timer.elapsed();
     const long grown = ResidentKiB() - before;
 
+    std::u16string expected(Utf16(text));
+    for (int command = 0; command < 20; ++command) {
+        const QString code = QString::fromLatin1(markup::kPresets[static_cast<std::size_t>(command % 6)].code);
+        expected = markup::ColorizeText(expected, u"damage", Utf16(code));
+    }
     const bool everyTag = memo->text() == QStringView(expected);
     std::printf("%lld characters, %lld occurrences a command\n", static_cast<long long>(text.size()),
         static_cast<long long>(text.count(QStringLiteral("damage"))));
