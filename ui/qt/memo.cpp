@@ -30,8 +30,8 @@ QString WithLineFeeds(QString raw)
  * put on the stack, taken back while it has done nothing yet, and redone.
  *
  * Qt's text classes are not safe for errors that leave them half-way, so no
- * error may leave undo() or redo(): one that happens is kept, and what the
- * call had done so far is taken back.
+ * error may leave undo() or redo(): one that happens is kept, and the tags
+ * that a redo() had inserted so far are taken out again.
  */
 class TagInsertion : public QAbstractUndoItem {
 public:
@@ -44,7 +44,7 @@ public:
 
     const std::vector<std::size_t> &starts() const { return starts_; }
 
-    // The error of the last undo() or redo(), which then changed nothing.
+    // The error of the last undo() or redo(), if it failed.
     std::exception_ptr failure() const { return failure_; }
 
     // From now on an error is shown when it happens, and the undo history,
@@ -164,7 +164,8 @@ private:
 // edit, so the memory that inserting the tags may take is asked for, and given
 // back, before the document is touched: where there is none, the command fails
 // with the text as it was. The document's text buffer may move to one of
-// twice its size, and every tag takes two pieces in its piece table.
+// twice its size, and every piece of a tag adds two entries to its piece
+// table, which may move to one of twice its size too.
 void EnsureMemoryForTags(qsizetype documentLength, std::size_t tags, qsizetype tagLength)
 {
     constexpr std::size_t kPerTag = 192;
