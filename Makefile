@@ -2,8 +2,9 @@
 # Every target installs the Debian packages it needs first.
 
 FUZZ_SECONDS ?= 60
+STARTUP_RUNS ?= 20
 
-.PHONY: all deps build run test test-asan bench fuzz screenshot package format clean
+.PHONY: all deps build run test test-asan bench startup-bench fuzz screenshot package format clean
 
 all: build
 
@@ -29,7 +30,13 @@ bench: deps
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench
 	./build/bench/markup/bench/markup_bench
-	./build/bench/ui/bench/ui_bench
+	./build/bench/ui/qt/bench/ui_bench
+
+# The program's start-up against the same widgets without the program, under Xvfb.
+startup-bench: deps
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench --target glintmark startup_floor startup_probe
+	scripts/startup-bench.sh $(STARTUP_RUNS)
 
 fuzz:
 	@scripts/install-deps.sh fuzz

@@ -8,7 +8,8 @@
 set -eu
 
 packages="cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev
-    qt6-translations-l10n fonts-dejavu-core xvfb xauth x11-utils xdotool xclip desktop-file-utils appstream"
+    qt6-translations-l10n fonts-dejavu-core xvfb xauth x11-utils xdotool xclip desktop-file-utils appstream
+    libxcb-damage0-dev"
 for extra in "$@"; do
     case "$extra" in
     fuzz) packages="$packages clang-14 libclang-rt-14-dev" ;;
