@@ -2,7 +2,7 @@
 # Every target installs the Debian packages it needs first.
 
 FUZZ_SECONDS ?= 60
-STARTUP_RUNS ?= 20
+STARTUP_RUNS ?= 30
 
 .PHONY: all deps build run test test-asan bench startup-bench fuzz screenshot package format clean
 

@@ -15,20 +15,33 @@
 # fall on both alike; the medians and their ratios are reported. The desktop
 # language is German (LANGUAGE=de), where the program loads Qt's German texts.
 set -eu
-. "$(dirname "$0")/x11-window.sh"
-runs="${1:-20}"
+runs="${1:-30}"
 program="${2:-build/bench/glintmark}"
 floor="${3:-build/bench/ui/qt/bench/startup_floor}"
 probe="${4:-build/bench/ui/qt/bench/startup_probe}"
-run_under_xvfb "$0" "$runs" "$program" "$floor" "$probe"
 
 results=$(mktemp -d)
-trap 'rm -rf "$results"' EXIT
-export QT_QPA_PLATFORM=xcb LANGUAGE=de
+# An X server of its own: with -displayfd, Xvfb takes a free display number
+# and writes it once it takes clients, so that no other X server started
+# meanwhile on this machine can get in the way.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$results/display" 2>"$results/xvfb.log" &
+xvfb=$!
+trap 'kill $xvfb; rm -rf "$results"' EXIT
+for _ in $(seq 100); do
+    [ -s "$results/display" ] && break
+    sleep 0.1
+done
+[ -s "$results/display" ] || {
+    cat "$results/xvfb.log" >&2
+    exit 1
+}
+mkdir -m 700 "$results/runtime"
+export DISPLAY=":$(cat "$results/display")" XDG_RUNTIME_DIR="$results/runtime" QT_QPA_PLATFORM=xcb LANGUAGE=de
 
 measure() { # NAME PROGRAM
     "$probe" "$2" >>"$results/$1" 2>>"$results/stderr" || {
-        cat "$results/stderr" >&2
+        cat "$results/stderr" "$results/xvfb.log" >&2
+        kill -0 $xvfb 2>/dev/null || echo "startup-bench.sh: the X server $DISPLAY is gone" >&2
         exit 1
     }
 }
