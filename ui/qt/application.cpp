@@ -14,7 +14,11 @@ TApplication::TApplication(int &argc, char **argv)
 {
     setApplicationName(QStringLiteral("glintmark"));
     setDesktopFileName(QStringLiteral("org.glintmark.Glintmark"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/glintmark.png")));
+    // The window's own icon is only ever shown small (title bar, task bar);
+    // desktops take the large ones from the desktop entry's icon theme. At
+    // 48 pixels it decodes and reaches the X server in a fraction of the time
+    // the 256-pixel one took, which was a tenth of the program's start-up.
+    setWindowIcon(QIcon(QStringLiteral(":/icons/glintmark-48.png")));
 
     // The program reads and keeps no settings, but Qt's colour dialog keeps
     // its custom colours in the settings that all Qt programs share (QSettings
