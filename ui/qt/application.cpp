@@ -12,6 +12,8 @@
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Also the class of the window (WM_CLASS) on X11, by which desktops find
+    // the desktop entry (its StartupWMClass) for the running program.
     setApplicationName(QStringLiteral("glintmark"));
     setDesktopFileName(QStringLiteral("org.glintmark.Glintmark"));
     // The window's own icon is only ever shown small (title bar, task bar);
