@@ -4,7 +4,7 @@
 FUZZ_SECONDS ?= 60
 STARTUP_RUNS ?= 30
 
-.PHONY: all deps build run test test-asan bench startup-bench fuzz screenshot package format clean
+.PHONY: all deps build run test test-asan bench startup-bench fuzz screenshot package package-check format clean
 
 all: build
 
@@ -52,6 +52,10 @@ package:
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release
 	cd build/release && cpack
+
+# The package as Debian's lintian sees it: any error or warning fails.
+package-check: package
+	lintian --fail-on error,warning build/release/glintmark_*.deb
 
 # Refreshes the README's picture of the window, taken under Xvfb.
 screenshot: build

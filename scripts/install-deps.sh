@@ -4,7 +4,7 @@
 #   scripts/install-deps.sh          build, run and test
 #   scripts/install-deps.sh fuzz     the above and the fuzzing toolchain
 #   scripts/install-deps.sh screenshot  the above and ImageMagick
-#   scripts/install-deps.sh package     the above and the Debian packaging tools
+#   scripts/install-deps.sh package     the above and the Debian packaging tools and lintian
 set -eu
 
 packages="cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev
@@ -14,7 +14,7 @@ for extra in "$@"; do
     case "$extra" in
     fuzz) packages="$packages clang-14 libclang-rt-14-dev" ;;
     screenshot) packages="$packages imagemagick" ;;
-    package) packages="$packages dpkg-dev file" ;;
+    package) packages="$packages dpkg-dev file lintian" ;;
     *) echo "install-deps.sh: unknown group '$extra'" >&2; exit 2 ;;
     esac
 done
