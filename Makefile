@@ -15,8 +15,12 @@ build: deps
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev
 
-run: build
-	./build/dev/glintmark
+# Only the program, as a release build: no tests, and none of their packages.
+run:
+	@scripts/install-deps.sh run
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target glintmark
+	./build/release/glintmark
 
 test: build
 	ctest --preset dev
