@@ -21,12 +21,19 @@ floor="${3:-build/bench/ui/qt/bench/startup_floor}"
 probe="${4:-build/bench/ui/qt/bench/startup_probe}"
 
 results=$(mktemp -d)
-# An X server of its own: with -displayfd, Xvfb takes a free display number
-# and writes it once it takes clients, so that no other X server started
-# meanwhile on this machine can get in the way.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$results/display" 2>"$results/xvfb.log" &
+# An X server of its own, on a display number that no other X server uses,
+# not even one with a /tmp of its own: X clients on Linux try the abstract
+# socket @/tmp/.X11-unix/XN first, and those are shared between all of them.
+display=100
+while grep -q "/tmp/.X11-unix/X$display\$" /proc/net/unix || [ -e "/tmp/.X$display-lock" ]; do
+    display=$((display + 1))
+done
+# -noreset: an X server that resets when its last client goes refuses
+# clients meanwhile, and between two starts there is none.
+Xvfb ":$display" -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$results/display" 2>"$results/xvfb.log" &
 xvfb=$!
-trap 'kill $xvfb; rm -rf "$results"' EXIT
+trap 'kill $xvfb; wait $xvfb; rm -rf "$results"' EXIT
+trap 'exit 1' HUP INT PIPE TERM
 for _ in $(seq 100); do
     [ -s "$results/display" ] && break
     sleep 0.1
@@ -36,7 +43,7 @@ done
     exit 1
 }
 mkdir -m 700 "$results/runtime"
-export DISPLAY=":$(cat "$results/display")" XDG_RUNTIME_DIR="$results/runtime" QT_QPA_PLATFORM=xcb LANGUAGE=de
+export DISPLAY=":$display" XDG_RUNTIME_DIR="$results/runtime" QT_QPA_PLATFORM=xcb LANGUAGE=de
 
 measure() { # NAME PROGRAM
     "$probe" "$2" >>"$results/$1" 2>>"$results/stderr" || {
