@@ -30,9 +30,9 @@
  *
  * Prints one line:
  *   PAINT_MS CPU_MS RSS_KIB
- * the wall-clock time from just before the exec to the first paint, the CPU
- * time the program had used by then (all its threads), and its resident set
- * at that moment. The program is then ended.
+ * the wall-clock time from just before the fork and exec to the first
+ * paint, the CPU time the program had used by then (all its threads), and its
+ * resident set at that moment. The program is then ended.
  */
 
 namespace {
