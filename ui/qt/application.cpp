@@ -17,9 +17,10 @@ TApplication::TApplication(int &argc, char **argv)
     setApplicationName(QStringLiteral("glintmark"));
     setDesktopFileName(QStringLiteral("org.glintmark.Glintmark"));
     // The window's own icon is only ever shown small (title bar, task bar);
-    // desktops take the large ones from the desktop entry's icon theme. At
-    // 48 pixels it decodes and reaches the X server in a fraction of the time
-    // the 256-pixel one took, which was a tenth of the program's start-up.
+    // desktops take the large ones from the desktop entry's icon theme.
+    // Decoding a 256-pixel icon and handing it to the X server took about a
+    // tenth of the time to the first paint (scripts/startup-bench.sh); one
+    // of 48 pixels costs next to nothing.
     setWindowIcon(QIcon(QStringLiteral(":/icons/glintmark-48.png")));
 
     // The program reads and keeps no settings, but Qt's colour dialog keeps
