@@ -2,8 +2,10 @@
 # Every target installs the Debian packages it needs first.
 
 FUZZ_SECONDS ?= 60
+STARTUP_RUNS ?= 30
 
-.PHONY: all deps build run test test-asan bench bench-build oom-sweep fuzz screenshot package format clean
+.PHONY: all deps build run test test-asan bench bench-build oom-sweep startup-bench fuzz screenshot package \
+	package-check format clean
 
 all: build
 
@@ -14,8 +16,12 @@ build: deps
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev
 
-run: build
-	./build/dev/glintmark
+# Only the program, as a release build: no tests, and none of their packages.
+run:
+	@scripts/install-deps.sh run
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target glintmark
+	./build/release/glintmark
 
 test: build
 	ctest --preset dev
@@ -43,6 +49,12 @@ bench-build: deps
 oom-sweep: bench-build
 	./build/bench/ui/qt/bench/oom_sweep 0 300 10
 
+# The program's start-up against the same widgets without the program, under Xvfb.
+startup-bench: deps
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench --target glintmark startup_floor startup_probe
+	scripts/startup-bench.sh $(STARTUP_RUNS)
+
 fuzz:
 	@scripts/install-deps.sh fuzz
 	@cmake --preset fuzz >/dev/null
@@ -57,6 +69,10 @@ package:
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release
 	cd build/release && cpack
+
+# The package as Debian's lintian sees it: any error or warning fails.
+package-check: package
+	lintian --fail-on error,warning build/release/glintmark_*.deb
 
 # Refreshes the README's picture of the window, taken under Xvfb.
 screenshot: build

@@ -4,16 +4,22 @@
 #   scripts/install-deps.sh          build, run and test
 #   scripts/install-deps.sh fuzz     the above and the fuzzing toolchain
 #   scripts/install-deps.sh screenshot  the above and ImageMagick
-#   scripts/install-deps.sh package     the above and the Debian packaging tools
+#   scripts/install-deps.sh package     the above and the Debian packaging tools and lintian
+#   scripts/install-deps.sh run      only what building and running the program needs
 set -eu
 
-packages="cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev
-    qt6-translations-l10n fonts-dejavu-core xvfb xauth x11-utils xdotool xclip desktop-file-utils appstream"
+run_packages="cmake ninja-build g++ make qt6-base-dev qt6-translations-l10n"
+packages="$run_packages pkgconf libgtest-dev libbenchmark-dev fonts-dejavu-core xvfb xauth x11-utils xdotool xclip
+    desktop-file-utils appstream libxcb-damage0-dev"
+if [ "${1:-}" = run ]; then
+    packages=$run_packages
+    shift
+fi
 for extra in "$@"; do
     case "$extra" in
     fuzz) packages="$packages clang-14 libclang-rt-14-dev" ;;
     screenshot) packages="$packages imagemagick" ;;
-    package) packages="$packages dpkg-dev file" ;;
+    package) packages="$packages dpkg-dev file lintian" ;;
     *) echo "install-deps.sh: unknown group '$extra'" >&2; exit 2 ;;
     esac
 done

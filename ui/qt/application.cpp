@@ -12,9 +12,16 @@
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Also the class of the window (WM_CLASS) on X11, by which desktops find
+    // the desktop entry (its StartupWMClass) for the running program.
     setApplicationName(QStringLiteral("glintmark"));
     setDesktopFileName(QStringLiteral("org.glintmark.Glintmark"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/glintmark.png")));
+    // The window's own icon is only ever shown small (title bar, task bar);
+    // desktops take the large ones from the desktop entry's icon theme.
+    // Decoding a 256-pixel icon and handing it to the X server took about a
+    // tenth of the time to the first paint (scripts/startup-bench.sh); one
+    // of 48 pixels costs next to nothing.
+    setWindowIcon(QIcon(QStringLiteral(":/icons/glintmark-48.png")));
 
     // The program reads and keeps no settings, but Qt's colour dialog keeps
     // its custom colours in the settings that all Qt programs share (QSettings

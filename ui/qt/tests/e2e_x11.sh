@@ -3,6 +3,7 @@
 # X input events:
 #  - the window has its caption and a client area of the layout's size that
 #    the window manager may not resize;
+#  - the window's class is the desktop entry's StartupWMClass;
 #  - a right click over the text box remembers the marked text, although on
 #    X11 the context menu opens on the press and takes the release;
 #  - a middle click remembers the marked text before it pastes it;
@@ -26,6 +27,11 @@ hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 echo "$hints" | grep -q "minimum size: $client_width by $client_height" || fail "$hints"
 echo "$hints" | grep -q "maximum size: $client_width by $client_height" || fail "$hints"
 echo "window $window: $size, fixed"
+desktop_entry="$(dirname "$0")/../../../data/org.glintmark.Glintmark.desktop"
+wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
+startup_wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
+[ "$wm_class" = "$startup_wm_class" ] || fail "window class \"$wm_class\", desktop entry's StartupWMClass \"$startup_wm_class\""
+echo "window class $wm_class, as in the desktop entry"
 
 # The box's text, read back through the clipboard after Ctrl+A and Ctrl+C;
 # fails unless it becomes the expected text within a few seconds.
