@@ -228,6 +228,13 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case DM_GETDEFID:
+        // Enter presses the button that has the focus, as in a dialog; the
+        // dialog keys ask for it when that button is not the default one
+        // by its style.
+        if (const HWND focus = GetFocus(); ClickHandler(focus) != nullptr)
+            return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+        return 0;
     case WM_ACTIVATE:
         // The focus leaves with the window and comes back to where it was;
         // the first time, to the text box.
@@ -258,9 +265,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
-void TForm1::Clicked(HWND button)
+TForm1::Handler TForm1::ClickHandler(HWND button) const
 {
-    const std::pair<HWND, void (TForm1::*)()> clickHandlers[] = {
+    const std::pair<HWND, Handler> clickHandlers[] = {
         {Button1, &TForm1::Button1Click},
         {Button2, &TForm1::Button2Click},
         {Button3, &TForm1::Button3Click},
@@ -271,8 +278,15 @@ void TForm1::Clicked(HWND button)
     };
     for (const auto &[handle, handler] : clickHandlers) {
         if (handle == button)
-            (this->*handler)();
+            return handler;
     }
+    return nullptr;
+}
+
+void TForm1::Clicked(HWND button)
+{
+    if (const Handler handler = ClickHandler(button))
+        (this->*handler)();
 }
 
 // A button with the focus is the default one, which Enter presses, as in a

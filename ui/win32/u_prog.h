@@ -39,6 +39,9 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
     void LayOut(UINT dpi);
+    using Handler = void (TForm1::*)();
+    // The click handler of a button of the window's; nullptr for any other.
+    Handler ClickHandler(HWND button) const;
     void Clicked(HWND button);
     void FocusMoved(HWND button, bool focused);
 

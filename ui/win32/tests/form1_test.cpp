@@ -194,7 +194,10 @@ TEST_P(KeysPressAFocusedButton, AndTheKeyboardGoesBackToTheBox)
 {
     type(L"Orc Orc");
     markWithMouse(0, 3);
-    SetFocus(driver->form->control("Button1"));
+    // From the box to "Farbe aus Palette", to "Rot".
+    driver->key(VK_TAB);
+    driver->key(VK_TAB);
+    ASSERT_EQ(GetFocus(), driver->form->control("Button1"));
     driver->key(GetParam());
     EXPECT_EQ(text(), L"|cFFFF0000Orc|r |cFFFF0000Orc|r");
     EXPECT_EQ(GetFocus(), driver->memo());
