@@ -41,6 +41,11 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 ) 9>"$WINEPREFIX.lock"
 
 [ $# -gt 0 ] || exit 0
+# One Wine server for a whole run of tests, which lingers a while after each
+# program rather than the default three seconds: a program that starts while
+# the server is shutting down can fail to start at all. (It says so and
+# exits where a server runs already.)
+wineserver --persistent=10 </dev/null >/dev/null 2>&1 || true
 # Wine's first program starts its background services (wineserver,
 # services.exe, explorer.exe), which would keep the standard output and error
 # that they inherit open for seconds after the program ends: a program of no

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 // Large, long and malformed input: a colour command either does its work or
@@ -22,6 +23,11 @@ struct Malformed {
     std::wstring selection;
     std::wstring expected;
 };
+
+void PrintTo(const Malformed &input, std::ostream *out)
+{
+    *out << input.name;
+}
 
 class LoneSurrogates : public BadInput, public ::testing::WithParamInterface<Malformed> { };
 

@@ -239,6 +239,11 @@ struct Release {
     const wchar_t *expected;
 };
 
+void PrintTo(const Release &release, std::ostream *out)
+{
+    *out << release.name;
+}
+
 class MouseRelease : public Form1Test, public ::testing::WithParamInterface<Release> { };
 
 // Marks "bar" with the keyboard after "foo" with the mouse, then releases a
@@ -459,6 +464,11 @@ struct PaletteCase {
     const wchar_t *expected;
 };
 
+void PrintTo(const PaletteCase &answer, std::ostream *out)
+{
+    *out << answer.name;
+}
+
 class Palette : public ::testing::TestWithParam<PaletteCase> { };
 
 // The colour dialog behind a seam: what the window asks of it, and what it
@@ -535,6 +545,11 @@ struct Failure {
     bool outOfMemory;
     const wchar_t *message;
 };
+
+void PrintTo(const Failure &failure, std::ostream *out)
+{
+    *out << failure.name;
+}
 
 class FailureKeepsText : public ::testing::TestWithParam<Failure> { };
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -92,18 +93,29 @@ void FormDriver::paste(std::wstring_view text)
 
 void FormDriver::key(UINT virtualKey, bool shift, bool control)
 {
-    std::array<BYTE, 256> before {};
-    GetKeyboardState(before.data());
-    std::array<BYTE, 256> held = before;
-    held[VK_SHIFT] = shift ? 0x80 : 0;
-    held[VK_CONTROL] = control ? 0x80 : 0;
-    SetKeyboardState(held.data());
-    const HWND target = GetFocus();
-    const auto scanCode = static_cast<LPARAM>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16;
-    PostMessageW(target, WM_KEYDOWN, virtualKey, 1 | scanCode);
-    PostMessageW(target, WM_KEYUP, virtualKey, 1 | scanCode | 3LL << 30);
+    // Real key strokes, so that the keyboard state that the controls ask for
+    // (GetKeyState) is the one that goes with them.
+    std::vector<INPUT> strokes;
+    const auto stroke = [&strokes](UINT key, bool up) {
+        INPUT input {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = static_cast<WORD>(key);
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        strokes.push_back(input);
+    };
+    if (shift)
+        stroke(VK_SHIFT, false);
+    if (control)
+        stroke(VK_CONTROL, false);
+    stroke(virtualKey, false);
+    stroke(virtualKey, true);
+    if (control)
+        stroke(VK_CONTROL, true);
+    if (shift)
+        stroke(VK_SHIFT, true);
+    SendInput(static_cast<UINT>(strokes.size()), strokes.data(), sizeof(INPUT));
     TApplication::ProcessMessages();
-    SetKeyboardState(before.data());
 }
 
 POINT FormDriver::pointAt(std::size_t position) const
