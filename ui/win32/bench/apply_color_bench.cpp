@@ -29,10 +29,12 @@ std::wstring TooltipText()
     for (int line = 0; line < 10'000; ++line) {
         wchar_t number[8];
         swprintf(number, 8, L"%05d", line);
+        const std::size_t lineStart = text.size();
         text += L"Line ";
         text += number;
         text += L": deals damage to nearby enemy units and slows them for a few seconds.";
-        text += std::wstring(100 - 86, L' ') + L"\r\n";
+        text.append(98 - (text.size() - lineStart), L' ');
+        text += L"\r\n";
     }
     return text;
 }
