@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 STARTUP_RUNS ?= 30
 
 .PHONY: all deps build run test test-asan bench bench-build oom-sweep startup-bench fuzz screenshot package \
-	package-check format clean
+	package-check format clean windows test-windows bench-windows package-windows screenshot-windows
 
 all: build
 
@@ -78,6 +78,37 @@ package-check: package
 screenshot: build
 	@scripts/install-deps.sh screenshot
 	scripts/screenshot.sh build/dev/glintmark build/dev/ui/layout_dump docs/window.png
+
+# The Windows program, cross-built with MinGW-w64: build/windows/glintmark.exe.
+windows:
+	@scripts/install-deps.sh windows
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows --target glintmark
+
+# The tests of the Windows build under Wine; the end-to-end test reads the
+# layout from the Linux build's layout_dump.
+test-windows: build
+	@scripts/install-deps.sh windows
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows
+	@scripts/wine.sh --headless build/windows/wine-headless
+	ctest --preset windows
+
+bench-windows:
+	@scripts/install-deps.sh windows
+	@cmake --preset windows-bench >/dev/null
+	@cmake --build --preset windows-bench
+	scripts/wine.sh --headless build/windows-bench/wine-headless \
+		build/windows-bench/ui/win32/bench/win32_apply_color_bench.exe
+
+# A ZIP file with the Windows program, README and LICENSE, in build/windows.
+package-windows: windows
+	cd build/windows && cpack
+
+# Refreshes the README's picture of the Windows window, taken under Wine.
+screenshot-windows: windows build
+	@scripts/install-deps.sh windows screenshot
+	scripts/screenshot-windows.sh build/windows/glintmark.exe build/dev/ui/layout_dump docs/window-windows.png
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -5,6 +5,8 @@
 #   scripts/install-deps.sh fuzz     the above and the fuzzing toolchain
 #   scripts/install-deps.sh screenshot  the above and ImageMagick
 #   scripts/install-deps.sh package     the above and the Debian packaging tools and lintian
+#   scripts/install-deps.sh windows     the above and the Windows cross-build,
+#                                       Wine and a window manager for its tests
 #   scripts/install-deps.sh run      only what building and running the program needs
 set -eu
 
@@ -20,6 +22,7 @@ for extra in "$@"; do
     fuzz) packages="$packages clang-14 libclang-rt-14-dev" ;;
     screenshot) packages="$packages imagemagick" ;;
     package) packages="$packages dpkg-dev file lintian" ;;
+    windows) packages="$packages g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine openbox icoutils" ;;
     *) echo "install-deps.sh: unknown group '$extra'" >&2; exit 2 ;;
     esac
 done

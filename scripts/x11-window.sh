@@ -14,11 +14,12 @@ center() {
     echo "$layout" | awk -v name="$1" '$1 == name { print $3 + int($5 / 2), $4 + int($6 / 2) }'
 }
 
-# start_window PROGRAM: starts PROGRAM on the xcb platform, waits for its
-# window and sets $window to its id; the program is ended when the calling
+# start_window PROGRAM [ARGUMENTS...]: starts PROGRAM (a Qt program on the
+# xcb platform, or wine with the Windows program as its argument), waits for
+# its window and sets $window to its id; the program is ended when the calling
 # script exits.
 start_window() {
-    QT_QPA_PLATFORM=xcb "$1" &
+    QT_QPA_PLATFORM=xcb "$@" &
     program_pid=$!
     trap 'kill $program_pid 2>/dev/null || true' EXIT
     window=""

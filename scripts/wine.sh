@@ -1,0 +1,54 @@
+#!/bin/bash
+# Runs a Windows program under Wine, in a Wine prefix of the build's own that
+# is made on first use:
+#   scripts/wine.sh [--headless] PREFIX [PROGRAM [ARGUMENTS...]]
+# Without a program it only makes the prefix, which takes Wine a while.
+# --headless makes a new prefix without a display driver, so that windows
+# can be made and driven with no X server (Wine's "null" graphics driver).
+# The program's standard output comes without the CR that Windows' C library
+# puts before each line break, so that CTest and GoogleTest's test discovery
+# read it as the same program's output on Linux.
+set -euo pipefail
+
+headless=""
+if [ "${1:-}" = "--headless" ]; then
+    headless=1
+    shift
+fi
+[ $# -ge 1 ] || { echo "usage: $0 [--headless] PREFIX [PROGRAM [ARGUMENTS...]]" >&2; exit 2; }
+export WINEPREFIX
+WINEPREFIX=$(realpath -m "$1")
+shift
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No offer to install Mono or Gecko, which nothing here needs.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+# The first program to come makes the prefix; any other waits for it.
+mkdir -p "$(dirname "$WINEPREFIX")"
+(
+    flock 9
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        wineboot --init >/dev/null 2>&1
+        # Debian's Wine 8 looks for the fonts of its fonts-wine package in the
+        # prefix's own Fonts folder only, where nothing puts them, and shows
+        # a stand-in for "MS Sans Serif" and the other Windows fonts.
+        ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+        if [ -n "$headless" ]; then
+            wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+        fi
+        wineserver --wait
+    fi
+) 9>"$WINEPREFIX.lock"
+
+[ $# -gt 0 ] || exit 0
+# One Wine server for a whole run of tests, which lingers a while after each
+# program rather than the default three seconds: a program that starts while
+# the server is shutting down can fail to start at all. (It says so and
+# exits where a server runs already.)
+wineserver --persistent=10 </dev/null >/dev/null 2>&1 || true
+# Wine's first program starts its background services (wineserver,
+# services.exe, explorer.exe), which would keep the standard output and error
+# that they inherit open for seconds after the program ends: a program of no
+# consequence starts them, on /dev/null.
+wine cmd /c exit </dev/null >/dev/null 2>&1
+wine "$@" | tr -d '\r'

@@ -1,0 +1,23 @@
+#pragma once
+
+// The application object: sets up the common controls and runs the message
+// loop. An error that escapes an event handler is shown in an error box, and
+// the program goes on.
+class TApplication {
+public:
+    // The program reads no command line; main() hands it over all the same.
+    TApplication(int &argc, char **argv);
+    TApplication(const TApplication &) = delete;
+    TApplication &operator=(const TApplication &) = delete;
+
+    // Runs the message loop until the main window is closed; returns the
+    // program's exit code.
+    int exec();
+
+    // Handles the messages that are waiting, then returns.
+    static void ProcessMessages();
+
+    // Shows the message of the error being handled in an error box; call it
+    // from a catch block.
+    static void HandleException() noexcept;
+};

@@ -1,0 +1,99 @@
+#!/bin/sh
+# Starts the Windows program under Wine on a real X server (Xvfb, with
+# openbox, without which Wine's windows get no keyboard focus) and uses it
+# through real X input events:
+#  - the window has its caption and a client area of the layout's size that
+#    cannot be resized;
+#  - a double click marks a word with the blank behind it, as on Windows;
+#  - a right click over the text box remembers the marked text, once the
+#    context menu that the release opens is closed;
+#  - after a colour command, Ctrl+A and Ctrl+C copy the box's text at once,
+#    and Ctrl+Z takes the whole command back;
+#  - Tab leaves the box for the buttons, and Enter presses "Rot";
+#  - the colour dialog opens, and Enter confirms its first colour, black.
+# Wine's X clipboard has LF where the box has CR LF.
+set -eu
+. "$(dirname "$0")/../../../scripts/x11-window.sh"
+[ $# -eq 3 ] || { echo "usage: $0 PROGRAM LAYOUT_DUMP WINEPREFIX" >&2; exit 2; }
+run_under_xvfb "$0" "$@"
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+program=$1
+read_layout "$2"
+wine_run="$(dirname "$0")/../../../scripts/wine.sh"
+"$wine_run" "$3"
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+WINEPREFIX=$(realpath "$3")
+
+openbox --sm-disable >/dev/null 2>&1 &
+openbox_pid=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+start_window wine "$program"
+trap 'kill $program_pid $openbox_pid 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$size" = "${client_width}x$client_height" ] || fail "client area is $size, not ${client_width}x$client_height"
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+echo "$hints" | grep -q "minimum size: $client_width by $client_height" || fail "$hints"
+echo "$hints" | grep -q "maximum size: $client_width by $client_height" || fail "$hints"
+echo "window $window: $size, fixed"
+
+# The box's text, read back through the clipboard after Ctrl+A and Ctrl+C;
+# fails unless it becomes the expected text within a few seconds.
+expect_text() {
+    xdotool key ctrl+a ctrl+c
+    for _ in $(seq 50); do
+        text=$(xclip -o -selection clipboard 2>/dev/null || true)
+        [ "$text" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$2: the box holds \"$text\", not \"$1\""
+}
+
+memo=$(center Memo1)
+xdotool windowactivate --sync "$window"
+xdotool mousemove --window "$window" $memo click 1
+xdotool type --delay 20 "foo bar"
+expect_text "foo bar" "after typing"
+
+xdotool mousemove --window "$window" 20 31 click --repeat 2 --delay 80 1 # marks "foo "
+xdotool mousemove --window "$window" $(center Button6) click 1           # Orange
+expect_text "|cFFFF8800foo |rbar" "after a double click and Orange"
+echo "a double click marked the word with its blank"
+
+xdotool key ctrl+z
+expect_text "foo bar" "after Ctrl+Z"
+echo "Ctrl+Z took the whole command back"
+
+xdotool key End shift+Left shift+Left shift+Left  # marks "bar" by keyboard
+xdotool mousemove --window "$window" $memo click 3 # right click over the box
+wait_for_windows 2                                 # the context menu
+xdotool key Escape
+wait_for_windows 1
+xdotool mousemove --window "$window" $(center Button1) click 1 # Rot
+expect_text "foo |cFFFF0000bar|r" "after a right click and Rot"
+echo "a right click remembered the marked text, and the keys went back to the box"
+
+xdotool key Tab Tab Return # from the box to "Farbe aus Palette", to "Rot", Enter
+expect_text "foo |cFFFF0000|cFFFF0000bar|r|r" "after Tab, Tab and Enter"
+echo "Enter pressed the focused button"
+
+xdotool mousemove --window "$window" $(center Button10) click 1 # Farbe aus Palette
+wait_for_windows 2
+xdotool key Return
+wait_for_windows 1
+expect_text "foo |cFFFF0000|cFFFF0000|cFF000000bar|r|r|r" "after the colour dialog"
+echo "the colour dialog confirmed black"
+
+xdotool key End Return
+xdotool type --delay 20 "bar"
+expect_text "foo |cFFFF0000|cFFFF0000|cFF000000bar|r|r|r
+bar" "after Enter in the box"
+echo "Enter broke the line"
