@@ -11,11 +11,12 @@
  * The search tests two characters of the selection at every place of the
  * text, its first and the last one that differs from the first, eight bytes
  * of text at a time in a plain 64-bit word; only where both stand does it
- * compare the whole selection. So "aaab" is looked for by its "b", and
- * "Frostmourne" by its rare "F". Occurrences that follow each other back to
- * back are found as one run, so that a text made of nothing but the
- * selection is not compared occurrence by occurrence, and its tag is written
- * once and then copied in ever larger blocks.
+ * compare the whole selection. So "aaab" is looked for by "a" and "b" three
+ * apart, and a text of "a"s alone gives it no place to compare at.
+ * Occurrences that follow each other back to back are found as one run, so
+ * that a text made of nothing but the selection is not compared occurrence
+ * by occurrence, and its tag is written once and then copied in ever larger
+ * blocks.
  *
  * A text can still be made of near misses, with both characters everywhere
  * and the selection nowhere. Once the characters compared in vain outweigh
@@ -87,7 +88,8 @@ private:
 
     // The high bit of every lane where `word` equals `lanes`, and perhaps of
     // some more significant lanes beyond such a one, where the borrow of the
-    // subtraction runs on; never a lane before the first that matches.
+    // subtraction runs on: a lane that matches is never missed, and a lane
+    // marked that does not match only costs a comparison.
     static std::uint64_t Equal(std::uint64_t word, std::uint64_t lanes)
     {
         const std::uint64_t zeroWhereEqual = word ^ lanes;
@@ -204,7 +206,7 @@ void ForEachRun(std::basic_string_view<Char> text, std::basic_string_view<Char> 
                 // long as the occurrences follow each other.
                 const std::basic_string_view<Char> rest = text.substr(start);
                 const auto periodic = std::mismatch(rest.begin() + length, rest.end(), rest.begin()).first;
-                count += static_cast<std::size_t>(periodic - rest.begin() - length) / length;
+                count += (static_cast<std::size_t>(periodic - rest.begin()) - length) / length;
             }
             visit(Run {start, count});
             pos = start + count * length;
@@ -260,6 +262,27 @@ std::basic_string<Char> Colorize(
     return result;
 }
 
+template <typename Char>
+std::basic_string<Char> Wrap(std::basic_string_view<Char> text, std::span<const std::size_t> starts,
+    std::size_t selectionLength, std::basic_string_view<Char> code)
+{
+    const Char open[] = {Char('|'), Char('c')};
+    const Char close[] = {Char('|'), Char('r')};
+    std::basic_string<Char> result;
+    result.reserve(text.size() + starts.size() * TagLength(code.size()));
+    std::size_t copied = 0;
+    for (const std::size_t start : starts) {
+        result.append(text.substr(copied, start - copied))
+            .append(open, std::size(open))
+            .append(code)
+            .append(text.substr(start, selectionLength))
+            .append(close, std::size(close));
+        copied = start + selectionLength;
+    }
+    result.append(text.substr(copied));
+    return result;
+}
+
 } // namespace
 
 std::vector<std::size_t> FindOccurrences(std::string_view text, std::string_view selection)
@@ -280,6 +303,18 @@ std::string ColorizeText(std::string_view text, std::string_view selection, std:
 std::u16string ColorizeText(std::u16string_view text, std::u16string_view selection, std::u16string_view code)
 {
     return Colorize(text, selection, code);
+}
+
+std::string WrapOccurrences(
+    std::string_view text, std::span<const std::size_t> starts, std::size_t selectionLength, std::string_view code)
+{
+    return Wrap(text, starts, selectionLength, code);
+}
+
+std::u16string WrapOccurrences(std::u16string_view text, std::span<const std::size_t> starts,
+    std::size_t selectionLength, std::u16string_view code)
+{
+    return Wrap(text, starts, selectionLength, code);
 }
 
 std::size_t ColoredPosition(

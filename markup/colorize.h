@@ -30,6 +30,14 @@ std::vector<std::size_t> FindOccurrences(std::u16string_view text, std::u16strin
 std::string ColorizeText(std::string_view text, std::string_view selection, std::string_view code);
 std::u16string ColorizeText(std::u16string_view text, std::u16string_view selection, std::u16string_view code);
 
+// The text with a colour tag with `code` around the `selectionLength`
+// characters at each of `starts`, which are in order and do not overlap:
+// ColorizeText for occurrences that are already known.
+std::string WrapOccurrences(
+    std::string_view text, std::span<const std::size_t> starts, std::size_t selectionLength, std::string_view code);
+std::u16string WrapOccurrences(std::u16string_view text, std::span<const std::size_t> starts,
+    std::size_t selectionLength, std::u16string_view code);
+
 // The length of the tag that ColorizeText puts around each occurrence.
 constexpr std::size_t TagLength(std::size_t codeLength)
 {

@@ -138,8 +138,9 @@ TYPED_TEST(ColorizeTextTest, StaysRightWhereCandidatesKeepFailing)
     } cases[] = {
         {"a", std::string(100'000, 'a')},
         {std::string(40, 'a') + "b" + std::string(40, 'a'), std::string(200'000, 'a')},
-        // Its rarest character, the first "a", stands at every other place,
-        // and forty characters match each time.
+        // Its first "a" and its last "b" stand at every other place, forty
+        // characters match each time, and the search changes to its
+        // fallback.
         {Repeat("ab", 20) + "bb", Repeat("ab", 100'000)},
         {"aa" + Repeat("ab", 20), Repeat("ab", 100'000)},
         {Repeat("abc", 30) + "abd", Repeat("abc", 60'000) + "abd"},
@@ -208,7 +209,9 @@ TYPED_TEST(ColorizeTextTest, AgreesWithThePlainScan)
         const auto expected = this->Reference(wide, wideSelection);
         const auto actual = ColorizeText(wide, wideSelection, In<TypeParam>(kRed));
         ASSERT_EQ(actual, expected) << "round " << round << ", selection \"" << selection << "\" in \"" << text << "\"";
-        ASSERT_EQ(FindOccurrences(wide, wideSelection).size() * 12, actual.size() - wide.size());
+        const auto starts = FindOccurrences(wide, wideSelection);
+        ASSERT_EQ(starts.size() * 12, actual.size() - wide.size());
+        ASSERT_EQ(markup::WrapOccurrences(wide, starts, wideSelection.size(), In<TypeParam>(kRed)), expected);
     }
 }
 

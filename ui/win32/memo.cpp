@@ -1,11 +1,13 @@
 #include "memo.h"
 
 #include "application.h"
+#include "wide_text.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
 
 #include <new>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -52,6 +54,8 @@ void TMemo::Create(HWND parent, int id, MouseUpHandler onMouseUp)
     handle_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, 0, 0, 0, 0, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    if (handle_ == nullptr)
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
     // Without it the box takes no more than 32,767 characters.
     SendMessageW(handle_, EM_SETLIMITTEXT, 0, 0);
     SetWindowSubclass(handle_, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this));
@@ -70,7 +74,7 @@ std::wstring TMemo::SelectedText() const
     return TextUpTo(handle_, marking.end).substr(marking.start);
 }
 
-void TMemo::ReplaceAll(const wchar_t *text, std::size_t length, const PositionMap &moved)
+void TMemo::ReplaceAll(const std::wstring &before, const std::u16string &after, const PositionMap &moved)
 {
     const Marking marking = GetMarking(handle_);
     const bool caretAtStart = CaretAtStart(handle_, marking);
@@ -81,8 +85,14 @@ void TMemo::ReplaceAll(const wchar_t *text, std::size_t length, const PositionMa
     // the edit on the box's undo buffer.
     SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(handle_, EM_SETSEL, 0, -1);
-    SendMessageW(handle_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
-    const bool taken = static_cast<std::size_t>(GetWindowTextLengthW(handle_)) == length;
+    SendMessageW(handle_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Wide(after).data()));
+    const auto length = static_cast<std::size_t>(GetWindowTextLengthW(handle_));
+    const bool taken = length == after.size();
+    // An edit control that cannot take a text tells only its parent
+    // (EN_ERRSPACE). Wine's checks for the memory before it changes
+    // anything; one that has taken out the old text first gets it back.
+    if (!taken && length != before.size())
+        SetWindowTextW(handle_, before.c_str());
 
     const auto anchor = moved(caretAtStart ? marking.end : marking.start);
     const auto caret = moved(caretAtStart ? marking.start : marking.end);
@@ -95,8 +105,6 @@ void TMemo::ReplaceAll(const wchar_t *text, std::size_t length, const PositionMa
     SendMessageW(handle_, EM_LINESCROLL, 0, lineWanted - lineNow);
     SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(handle_, nullptr, TRUE);
-    // The edit control checks that it has the memory for a replacement
-    // before it changes anything, and tells only its parent (EN_ERRSPACE).
     if (!taken)
         throw std::bad_alloc();
 }
@@ -119,9 +127,11 @@ LRESULT TMemo::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETDLGCODE: {
         // A multi-line edit asks for every key (DLGC_WANTALLKEYS), so the
         // dialog keys would never see Tab; without WantTabs, Tab moves on.
+        // Escape, which the edit answers by closing its parent as if it were
+        // a dialog, goes to the dialog keys too, which do nothing with it.
         LRESULT code = DefSubclassProc(handle_, message, wParam, lParam);
         const auto *key = reinterpret_cast<const MSG *>(lParam);
-        if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_TAB)
+        if (key != nullptr && key->message == WM_KEYDOWN && (key->wParam == VK_TAB || key->wParam == VK_ESCAPE))
             code &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB);
         return code;
     }

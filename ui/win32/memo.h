@@ -36,12 +36,12 @@ public:
     // The marked text; empty where nothing is marked.
     std::wstring SelectedText() const;
 
-    // Puts `text`, `length` characters followed by a NUL, in place of the
-    // whole text as one edit, which undo takes back in one step. The marking
-    // and the view stay with the text around them, as `moved` maps the old
-    // positions to the new. Throws std::bad_alloc, with the text unchanged,
-    // where the box cannot take the new text.
-    void ReplaceAll(const wchar_t *text, std::size_t length, const PositionMap &moved);
+    // Puts `after` in place of the whole text, `before`, as one edit, which
+    // undo takes back in one step. The marking and the view stay with the
+    // text around them, as `moved` maps the old positions to the new. Throws
+    // std::bad_alloc, with `before` in the box, where the box cannot take
+    // `after`.
+    void ReplaceAll(const std::wstring &before, const std::u16string &after, const PositionMap &moved);
 
 private:
     static LRESULT CALLBACK SubclassProc(

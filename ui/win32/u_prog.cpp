@@ -113,7 +113,8 @@ TForm1::TForm1(OccurrenceFinder findOccurrences, TColorDialog::Chooser chooseCol
     AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, dpi);
     SetWindowPos(handle_, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
         SWP_NOZORDER | SWP_NOACTIVATE);
-    LayOut(dpi);
+    // Placed, the window may have moved to a monitor of other dots per inch.
+    LayOut(GetDpiForWindow(handle_));
 }
 
 TForm1::~TForm1()
@@ -257,10 +258,11 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         DestroyWindow(handle_);
         PostQuitMessage(0);
         return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
-        handle_ = nullptr;
-        return 0;
+    case WM_NCDESTROY: {
+        const HWND window = std::exchange(handle_, nullptr);
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
     }
     return DefWindowProcW(handle_, message, wParam, lParam);
 }
@@ -349,7 +351,7 @@ void TForm1::ApplyColor(std::string_view code)
     const std::vector<std::size_t> starts = findOccurrences_(Utf16(text), Utf16(Selection));
     if (starts.empty())
         return;
-    const std::u16string result = markup::ColorizeText(Utf16(text), Utf16(Selection), Utf16(Widen(code)));
-    Memo1.ReplaceAll(reinterpret_cast<const wchar_t *>(result.c_str()), result.size(),
+    const std::u16string result = markup::WrapOccurrences(Utf16(text), starts, Selection.size(), Utf16(Widen(code)));
+    Memo1.ReplaceAll(text, result,
         [&](std::size_t position) { return markup::ColoredPosition(starts, Selection.size(), code.size(), position); });
 }

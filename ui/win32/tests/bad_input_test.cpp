@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -78,29 +76,18 @@ TEST_F(BadInput, PasteWithANulKeepsWhatComesBefore)
     EXPECT_EQ(driver.text(), L"|cFFFFFF00Gold|r");
 }
 
-void ReportTime(const char *what, std::chrono::steady_clock::time_point start)
-{
-    const auto elapsed
-        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    std::printf("%s: %lld ms\n", what, static_cast<long long>(elapsed.count()));
-}
-
 TEST_F(BadInput, TenMegabytePaste)
 {
     std::wstring text;
     text.reserve(10'500'000);
     for (int line = 0; text.size() < 10'000'000; ++line)
         text += L"Line " + std::to_wstring(line) + L": the footman attacks the grunt for 12 damage.\r\n";
-    auto start = std::chrono::steady_clock::now();
     driver.paste(text);
-    ReportTime("10 MB paste", start);
     ASSERT_EQ(driver.text().size(), text.size());
     driver.markAndTake(12, 19);
     ASSERT_EQ(driver.form->selection(), L"footman");
 
-    start = std::chrono::steady_clock::now();
     driver.click("Button3");
-    ReportTime("colour command on 10 MB", start);
     EXPECT_EQ(driver.text(), Colorized(text, L"footman", L"FF00FFFF"));
 }
 
@@ -118,17 +105,13 @@ TEST_F(BadInput, LongSingleLine)
     std::wstring text;
     for (int word = 0; text.size() < length; ++word)
         text += word % 100 == 0 ? L"gold " : L"lumber ";
-    auto start = std::chrono::steady_clock::now();
     driver.paste(text);
-    ReportTime("single line paste", start);
     SendMessageW(driver.memo(), EM_SETSEL, 0, 0);
     SendMessageW(driver.memo(), EM_SCROLLCARET, 0, 0);
     driver.markWithMouse(0, 4);
     ASSERT_EQ(driver.form->selection(), L"gold");
 
-    start = std::chrono::steady_clock::now();
     driver.click("Button5");
-    ReportTime("colour command on a single line", start);
     EXPECT_EQ(driver.text(), Colorized(text, L"gold", L"FFFFFF00"));
 }
 
@@ -144,9 +127,7 @@ TEST_F(BadInput, HundredThousandCharacterSelection)
     driver.markAndTake(0, 100'000);
     ASSERT_EQ(driver.form->selection().size(), 100'000u);
 
-    const auto start = std::chrono::steady_clock::now();
     driver.click("Button4");
-    ReportTime("colour command with a 100,000-character selection", start);
     const std::wstring tag = L"|cFFFF00FF" + piece + L"|r";
     EXPECT_EQ(driver.text(), tag + L"\r\n--\r\n" + tag + L"\r\n" + piece.substr(0, 99'999));
 }

@@ -206,6 +206,20 @@ TEST_P(KeysPressAFocusedButton, AndTheKeyboardGoesBackToTheBox)
 INSTANTIATE_TEST_SUITE_P(Keys, KeysPressAFocusedButton, ::testing::Values(UINT {VK_SPACE}, UINT {VK_RETURN}),
     [](const ::testing::TestParamInfo<UINT> &key) { return key.param == VK_SPACE ? "Space" : "Enter"; });
 
+// A multi-line edit closes its parent on Escape when the dialog keys ask it
+// about keys; the window, and the text in it, stay.
+TEST_F(Form1Test, EscapeKeepsTheWindowAndItsText)
+{
+    type(L"keep");
+    driver->key(VK_ESCAPE);
+    driver->key(VK_TAB);
+    driver->key(VK_ESCAPE);
+    ASSERT_TRUE(IsWindow(driver->form->handle()));
+    EXPECT_EQ(text(), L"keep");
+    MSG quit {};
+    EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+}
+
 TEST_F(Form1Test, EnterInTheBoxBreaksTheLine)
 {
     type(L"ab");
