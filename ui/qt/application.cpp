@@ -52,6 +52,11 @@ void TApplication::HandleException()
     } catch (...) {
         message = QStringLiteral("Unbekannter Fehler");
     }
+    ShowError(message);
+}
+
+void TApplication::ShowError(const QString &message)
+{
     QMessageBox::critical(activeWindow(), QStringLiteral("Glintmark"), message);
 }
 

@@ -13,6 +13,9 @@ public:
     // Shows the message of the error being handled; call it from a catch block.
     static void HandleException();
 
+    // Shows `message` in an error box.
+    static void ShowError(const QString &message);
+
     // The last resort for errors that escape any other event handler.
     bool notify(QObject *receiver, QEvent *event) override;
 };

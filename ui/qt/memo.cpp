@@ -22,6 +22,24 @@ QString WithLineFeeds(QString raw)
     return raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
+// Qt's text classes do not survive running out of memory half-way through an
+// edit, so the memory that inserting the tags may take is asked for, and given
+// back, before the document is touched: where there is none, the command fails
+// with the text as it was. The document's text buffer may move to one of
+// twice its size, and every piece of a tag adds two entries to its piece
+// table, which may move to one of twice its size too.
+void EnsureMemoryForTags(qsizetype documentLength, std::size_t tags, qsizetype tagLength)
+{
+    constexpr std::size_t kPerTag = 192;
+    constexpr std::size_t kSlack = 8 << 20;
+    const std::size_t characters
+        = static_cast<std::size_t>(documentLength) + tags * static_cast<std::size_t>(tagLength);
+    void *probe = ::operator new(4 * characters + kPerTag * tags + kSlack, std::nothrow);
+    if (probe == nullptr)
+        throw std::bad_alloc();
+    ::operator delete(probe);
+}
+
 /*
  * A colour command as an undo step that holds where its tags go, not copies
  * of the text, so that twenty commands on a long text cost little more than
@@ -52,6 +70,7 @@ public:
     void reportFailures() { reportFailures_ = true; }
 
     // Makes the step one that does nothing, after it failed the first time.
+    // It stays on the stack, where it takes one undo that changes nothing.
     void forget() { starts_.clear(); }
 
     void undo() override
@@ -75,6 +94,10 @@ public:
         if (inserted_)
             return;
         Guarded([this] {
+            // Redone with the keyboard, the step asks for its memory first,
+            // as the command did.
+            if (reportFailures_)
+                EnsureMemoryForTags(document_->characterCount(), starts_.size(), TagLength());
             QTextCursor cursor(document_);
             // The text of a plain text box has one format throughout; taking
             // it once spares every insertion the lookup of its own.
@@ -114,7 +137,7 @@ private:
             failure_ = std::current_exception();
             TakeBackInsertedPieces();
             if (reportFailures_)
-                ReportLater(document_, failure_);
+                ReportLater(document_);
         }
     }
 
@@ -133,17 +156,17 @@ private:
         }
     }
 
-    static void ReportLater(QTextDocument *document, std::exception_ptr failure)
+    // An undo or redo that failed leaves a text that the steps around it no
+    // longer fit, so they go; the error box comes when Qt is done with the
+    // step.
+    static void ReportLater(QTextDocument *document)
     {
         QMetaObject::invokeMethod(
             document,
-            [document, failure] {
+            [document] {
                 document->clearUndoRedoStacks();
-                try {
-                    std::rethrow_exception(failure);
-                } catch (...) {
-                    TApplication::HandleException();
-                }
+                TApplication::ShowError(QStringLiteral("Der Schritt ließ sich nicht ganz rückgängig machen oder "
+                                                       "wiederholen. Der Verlauf für Rückgängig ist gelöscht."));
             },
             Qt::QueuedConnection);
     }
@@ -159,24 +182,6 @@ private:
     // How many tags and closing tags the running redo() has inserted.
     std::size_t piecesInserted_ = 0;
 };
-
-// Qt's text classes do not survive running out of memory half-way through an
-// edit, so the memory that inserting the tags may take is asked for, and given
-// back, before the document is touched: where there is none, the command fails
-// with the text as it was. The document's text buffer may move to one of
-// twice its size, and every piece of a tag adds two entries to its piece
-// table, which may move to one of twice its size too.
-void EnsureMemoryForTags(qsizetype documentLength, std::size_t tags, qsizetype tagLength)
-{
-    constexpr std::size_t kPerTag = 192;
-    constexpr std::size_t kSlack = 8 << 20;
-    const std::size_t characters
-        = static_cast<std::size_t>(documentLength) + tags * static_cast<std::size_t>(tagLength);
-    void *probe = ::operator new(4 * characters + kPerTag * tags + kSlack, std::nothrow);
-    if (probe == nullptr)
-        throw std::bad_alloc();
-    ::operator delete(probe);
-}
 
 } // namespace
 

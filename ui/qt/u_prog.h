@@ -37,17 +37,17 @@ private:
     void Button10Click();
     void ApplyColor(std::string_view code);
 
-    QLabel *Label2;
     TMemo *Memo1;
     QPushButton *Button10;
+    QLabel *Label2;
+    QLabel *Label1;
+    TColorDialog *ColorDialog1;
     QPushButton *Button1;
     QPushButton *Button2;
     QPushButton *Button3;
     QPushButton *Button4;
     QPushButton *Button5;
     QPushButton *Button6;
-    QLabel *Label1;
-    TColorDialog *ColorDialog1;
 
     OccurrenceFinder findOccurrences_;
     QString Selection;

@@ -1,7 +1,5 @@
 #include "form_driver.h"
 
-#include <QElapsedTimer>
-
 // Large, long and malformed input: a colour command either does its work or
 // leaves the text as it was, and never loses any of it.
 class TestBadInput : public QObject {
@@ -20,7 +18,6 @@ private slots:
 
 private:
     void markAndTake(int from, int to) { driver->markAndTake(from, to); }
-    void reportTime(const char *what, const QElapsedTimer &timer);
 
     std::unique_ptr<FormDriver> driver;
 };
@@ -29,11 +26,6 @@ void TestBadInput::init()
 {
     driver = std::make_unique<FormDriver>();
     QVERIFY(driver->shown());
-}
-
-void TestBadInput::reportTime(const char *what, const QElapsedTimer &timer)
-{
-    qInfo("%s: %lld ms", what, timer.elapsed());
 }
 
 // Unpaired surrogates, pasted from broken sources, and byte order marks, which
@@ -78,16 +70,11 @@ void TestBadInput::tenMegabytePaste()
     text.reserve(10'500'000);
     for (int line = 0; text.size() < 10'000'000; ++line)
         text += QStringLiteral("Line %1: the footman attacks the grunt for 12 damage.\n").arg(line);
-    QElapsedTimer timer;
-    timer.start();
     driver->paste(text);
-    reportTime("10 MB paste", timer);
     markAndTake(12, 19);
     QCOMPARE(driver->form->selection(), QStringLiteral("footman"));
 
-    timer.restart();
     driver->click(QStringLiteral("Button3"));
-    reportTime("colour command on 10 MB", timer);
     QCOMPARE(driver->text(), Colorized(text, QStringLiteral("footman"), QStringLiteral("FF00FFFF")));
 }
 
@@ -96,17 +83,12 @@ void TestBadInput::megabyteSingleLine()
     QString text;
     for (int word = 0; text.size() < 1'000'000; ++word)
         text += word % 100 == 0 ? QStringLiteral("gold ") : QStringLiteral("lumber ");
-    QElapsedTimer timer;
-    timer.start();
     driver->paste(text);
-    reportTime("1 MB single line paste", timer);
     driver->memo->moveCursor(QTextCursor::Start);
     driver->markWithMouse(0, 4);
     QCOMPARE(driver->form->selection(), QStringLiteral("gold"));
 
-    timer.restart();
     driver->click(QStringLiteral("Button5"));
-    reportTime("colour command on a 1 MB line", timer);
     QCOMPARE(driver->text(), Colorized(text, QStringLiteral("gold"), QStringLiteral("FFFFFF00")));
 }
 
@@ -121,10 +103,7 @@ void TestBadInput::hundredThousandCharacterSelection()
     markAndTake(0, 100'000);
     QCOMPARE(driver->form->selection().size(), 100'000);
 
-    QElapsedTimer timer;
-    timer.start();
     driver->click(QStringLiteral("Button4"));
-    reportTime("colour command with a 100,000-character selection", timer);
     const QString tag = QStringLiteral("|cFFFF00FF") + piece + QStringLiteral("|r");
     QCOMPARE(driver->text(), tag + QStringLiteral("\n--\n") + tag + QStringLiteral("\n") + piece.left(99'999));
 }
