@@ -46,8 +46,8 @@ bench-build: deps
 
 # A colour command on 10 MB with the address space capped, over a sweep of
 # headroom: each run must complete, or keep the text and say why.
-oom-sweep: bench-build
-	./build/bench/ui/qt/bench/oom_sweep 0 300 10
+oom-sweep: build
+	./build/dev/ui/qt/tests/oom_sweep 0 300 10
 
 # The program's start-up against the same widgets without the program, under Xvfb.
 startup-bench: deps

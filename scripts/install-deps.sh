@@ -12,7 +12,7 @@ set -eu
 
 run_packages="cmake ninja-build g++ make qt6-base-dev qt6-translations-l10n"
 packages="$run_packages pkgconf libgtest-dev libbenchmark-dev fonts-dejavu-core xvfb xauth x11-utils xdotool xclip
-    desktop-file-utils appstream libxcb-damage0-dev"
+    desktop-file-utils appstream libxcb-damage0-dev python3"
 if [ "${1:-}" = run ]; then
     packages=$run_packages
     shift

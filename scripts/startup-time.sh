@@ -22,7 +22,10 @@ for run in $(seq "$runs"); do
     start=$(date +%s%N)
     QT_QPA_PLATFORM=xcb "$@" >/dev/null 2>&1 &
     pid=$!
+    tries=0
     until xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 6000 ] || { echo "FAIL: no window after 30 s" >&2; exit 1; }
         sleep 0.005
     done
     end=$(date +%s%N)

@@ -2,7 +2,7 @@
 # Makes the Windows program icon, ui/win32/glintmark.ico, from
 # data/icons/glintmark.png: the sizes that Windows shows in lists and title
 # bars scaled down, and the 256-pixel picture as it is. Needs ImageMagick and
-# icoutils (scripts/install-deps.sh windows).
+# icoutils (scripts/install-deps.sh windows screenshot).
 set -eu
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)

@@ -22,9 +22,6 @@ struct Rect {
     int top;
     int width;
     int height;
-
-    constexpr int centerX() const { return left + width / 2; }
-    constexpr int centerY() const { return top + height / 2; }
 };
 
 struct Control {

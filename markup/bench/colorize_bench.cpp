@@ -108,6 +108,19 @@ template <typename Char> void BM_AdversarialMiddle(benchmark::State &state)
     Colorize<Char>(state, std::string(kAdversarial, 'a'), std::string(1000, 'a') + "b" + std::string(1000, 'a'));
 }
 
+// Both filtered characters stand at every other place and forty characters
+// match each time, so that the search changes to its fallback.
+template <typename Char> void BM_AdversarialNearMisses(benchmark::State &state)
+{
+    std::string filler;
+    std::string selection;
+    while (filler.size() < kAdversarial)
+        filler += "ab";
+    for (int i = 0; i < 20; ++i)
+        selection += "ab";
+    Colorize<Char>(state, filler, selection + "bb");
+}
+
 #define GLINTMARK_BENCHMARK_BOTH(name)                                                                                 \
     BENCHMARK_TEMPLATE(name, char)->Unit(benchmark::kMillisecond);                                                     \
     BENCHMARK_TEMPLATE(name, char16_t)->Unit(benchmark::kMillisecond)
@@ -118,5 +131,6 @@ GLINTMARK_BENCHMARK_BOTH(BM_EveryCharacter);
 GLINTMARK_BENCHMARK_BOTH(BM_AdversarialPrefix);
 GLINTMARK_BENCHMARK_BOTH(BM_AdversarialSuffix);
 GLINTMARK_BENCHMARK_BOTH(BM_AdversarialMiddle);
+GLINTMARK_BENCHMARK_BOTH(BM_AdversarialNearMisses);
 
 } // namespace

@@ -80,7 +80,7 @@ def main():
         print(f"{case:<22}{ours:>10.2f}{theirs:>11.2f}{theirs / ours:>13.1f}x{utf16 / ours:>13.2f}x")
 
     print(f"\n{'adversarial case':<22}{'per character, against Absent':>30}")
-    for case in ("BM_AdversarialPrefix", "BM_AdversarialSuffix", "BM_AdversarialMiddle"):
+    for case in ("BM_AdversarialPrefix", "BM_AdversarialSuffix", "BM_AdversarialMiddle", "BM_AdversarialNearMisses"):
         for char in ("char", "char16_t"):
             absent = medians[f"BM_Absent<{char}>"][0] / BIG
             ratio = medians[f"{case}<{char}>"][0] / ADVERSARIAL / absent
