@@ -1,5 +1,11 @@
 # Sourced by the scripts that drive the program on an X server.
 #
+# fail MESSAGE: ends the calling script as a failed test.
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+#
 # read_layout LAYOUT_DUMP: reads the window's layout from layout_dump and
 # sets $caption, $client_width and $client_height.
 read_layout() {
@@ -29,6 +35,29 @@ start_window() {
     done
     echo "FAIL: no window with the caption \"$caption\"" >&2
     exit 1
+}
+
+# expect_fixed_client_area: fails unless $window has the layout's client
+# area and the window manager may not resize it.
+expect_fixed_client_area() {
+    size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+    [ "$size" = "${client_width}x$client_height" ] || fail "client area is $size, not ${client_width}x$client_height"
+    hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+    echo "$hints" | grep -q "minimum size: $client_width by $client_height" || fail "$hints"
+    echo "$hints" | grep -q "maximum size: $client_width by $client_height" || fail "$hints"
+    echo "window $window: $size, fixed"
+}
+
+# expect_text TEXT WHEN: the box's text, read back through the clipboard
+# after Ctrl+A and Ctrl+C; fails unless it becomes TEXT within a few seconds.
+expect_text() {
+    xdotool key ctrl+a ctrl+c
+    for _ in $(seq 50); do
+        text=$(xclip -o -selection clipboard 2>/dev/null || true)
+        [ "$text" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$2: the box holds \"$text\", not \"$1\""
 }
 
 # wait_for_windows N: waits until the program shows N windows (its window,

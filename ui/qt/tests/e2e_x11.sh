@@ -14,36 +14,14 @@ set -eu
 [ $# -eq 2 ] || { echo "usage: $0 PROGRAM LAYOUT_DUMP" >&2; exit 2; }
 run_under_xvfb "$0" "$@"
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
 read_layout "$2"
 start_window "$1"
-size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
-[ "$size" = "${client_width}x$client_height" ] || fail "client area is $size, not ${client_width}x$client_height"
-hints=$(xprop -id "$window" WM_NORMAL_HINTS)
-echo "$hints" | grep -q "minimum size: $client_width by $client_height" || fail "$hints"
-echo "$hints" | grep -q "maximum size: $client_width by $client_height" || fail "$hints"
-echo "window $window: $size, fixed"
+expect_fixed_client_area
 desktop_entry="$(dirname "$0")/../../../data/org.glintmark.Glintmark.desktop"
 wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
 startup_wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
 [ "$wm_class" = "$startup_wm_class" ] || fail "window class \"$wm_class\", desktop entry's StartupWMClass \"$startup_wm_class\""
 echo "window class $wm_class, as in the desktop entry"
-
-# The box's text, read back through the clipboard after Ctrl+A and Ctrl+C;
-# fails unless it becomes the expected text within a few seconds.
-expect_text() {
-    xdotool key ctrl+a ctrl+c
-    for _ in $(seq 50); do
-        text=$(xclip -o -selection clipboard 2>/dev/null || true)
-        [ "$text" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "$2: the box holds \"$text\", not \"$1\""
-}
 
 memo=$(center Memo1)
 xdotool windowfocus --sync "$window"

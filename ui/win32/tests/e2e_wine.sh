@@ -17,11 +17,6 @@ set -eu
 [ $# -eq 3 ] || { echo "usage: $0 PROGRAM LAYOUT_DUMP WINEPREFIX" >&2; exit 2; }
 run_under_xvfb "$0" "$@"
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
 program=$1
 read_layout "$2"
 wine_run="$(dirname "$0")/../../../scripts/wine.sh"
@@ -38,24 +33,7 @@ done
 
 start_window wine "$program"
 trap 'kill $program_pid $openbox_pid 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
-size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
-[ "$size" = "${client_width}x$client_height" ] || fail "client area is $size, not ${client_width}x$client_height"
-hints=$(xprop -id "$window" WM_NORMAL_HINTS)
-echo "$hints" | grep -q "minimum size: $client_width by $client_height" || fail "$hints"
-echo "$hints" | grep -q "maximum size: $client_width by $client_height" || fail "$hints"
-echo "window $window: $size, fixed"
-
-# The box's text, read back through the clipboard after Ctrl+A and Ctrl+C;
-# fails unless it becomes the expected text within a few seconds.
-expect_text() {
-    xdotool key ctrl+a ctrl+c
-    for _ in $(seq 50); do
-        text=$(xclip -o -selection clipboard 2>/dev/null || true)
-        [ "$text" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "$2: the box holds \"$text\", not \"$1\""
-}
+expect_fixed_client_area
 
 memo=$(center Memo1)
 xdotool windowactivate --sync "$window"
