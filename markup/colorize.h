@@ -1,12 +1,21 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace markup {
+
+// A colour tag: kTagOpening, the colour code, the coloured text, kTagClosing.
+inline constexpr std::string_view kTagOpening = "|c";
+inline constexpr std::string_view kTagClosing = "|r";
+
+// What a tag with a code of `codeLength` characters adds to the text.
+constexpr std::size_t TagLength(std::size_t codeLength)
+{
+    return kTagOpening.size() + codeLength + kTagClosing.size();
+}
 
 // The starts of the occurrences of `selection` in `text`, taken from left to
 // right and never overlapping: after one, the search goes on behind it. Line
@@ -23,33 +32,70 @@ namespace markup {
 std::vector<std::size_t> FindOccurrences(std::string_view text, std::string_view selection);
 std::vector<std::size_t> FindOccurrences(std::u16string_view text, std::u16string_view selection);
 
+/*
+ * A colour command on one text: where the occurrences of the selection stand
+ * in it, how long the selection is, and the code of the tag that each of them
+ * gets. It gives the coloured text whole, or as the pieces of its tags and
+ * where each goes, and where a position in the text lands in the coloured
+ * text. It holds no copy of the text.
+ */
+template <typename Char> class ColorCommand {
+public:
+    using View = std::basic_string_view<Char>;
+    using String = std::basic_string<Char>;
+
+    // One end of a tag (the opening with its code, or the closing) and its
+    // place in the coloured text.
+    struct Piece {
+        std::size_t position;
+        View text;
+    };
+
+    // Colours every occurrence of `selection` in `text` (FindOccurrences).
+    // `code` goes into the tags as it is, whatever its length or content.
+    ColorCommand(View text, View selection, View code);
+    // Colours the `selectionLength` characters at each of `starts`, which
+    // are in order and do not overlap.
+    ColorCommand(std::vector<std::size_t> starts, std::size_t selectionLength, View code);
+
+    // Whether the command finds nothing to colour, and so changes nothing.
+    bool empty() const { return starts_.empty(); }
+    const std::vector<std::size_t> &starts() const { return starts_; }
+    std::size_t selectionLength() const { return selectionLength_; }
+    // How many characters the command adds to the text.
+    std::size_t growth() const;
+
+    // The coloured text of `text`, the text the command was made for.
+    String Apply(View text) const;
+
+    // The ends of the tags in the order of the text, two per occurrence.
+    // Inserted into the text in this order, each at its position, they make
+    // the coloured text; taken out of the coloured text in the opposite
+    // order, they leave the text as it was.
+    std::size_t pieceCount() const { return 2 * starts_.size(); }
+    Piece piece(std::size_t index) const;
+
+    // Where `position` in the text lands in the coloured text. A position on
+    // the edge of an occurrence stays outside its tag and one inside it
+    // stays inside: a caret behind a word stays behind its closing, and a
+    // marking of the whole word grows to cover the whole tag.
+    std::size_t ColoredPosition(std::size_t position) const;
+
+private:
+    std::size_t tagLength() const { return opening_.size() + closing_.size(); }
+
+    std::vector<std::size_t> starts_;
+    std::size_t selectionLength_;
+    String opening_;
+    String closing_;
+};
+
+extern template class ColorCommand<char>;
+extern template class ColorCommand<char16_t>;
+
 // The text with every occurrence of `selection` (as FindOccurrences finds
-// them) wrapped in a colour tag: "|c", then `code`, then the occurrence, then
-// "|r". `code` is inserted as it is, whatever its length or content. Linear in
-// the sizes of text and result.
+// them) wrapped in a colour tag with `code`: ColorCommand applied to the text.
 std::string ColorizeText(std::string_view text, std::string_view selection, std::string_view code);
 std::u16string ColorizeText(std::u16string_view text, std::u16string_view selection, std::u16string_view code);
-
-// The text with a colour tag with `code` around the `selectionLength`
-// characters at each of `starts`, which are in order and do not overlap:
-// ColorizeText for occurrences that are already known.
-std::string WrapOccurrences(
-    std::string_view text, std::span<const std::size_t> starts, std::size_t selectionLength, std::string_view code);
-std::u16string WrapOccurrences(std::u16string_view text, std::span<const std::size_t> starts,
-    std::size_t selectionLength, std::u16string_view code);
-
-// The length of the tag that ColorizeText puts around each occurrence.
-constexpr std::size_t TagLength(std::size_t codeLength)
-{
-    return 2 + codeLength + 2;
-}
-
-// Where `position` in the text lands in the coloured text, given the starts of
-// the occurrences that were wrapped. A position on the edge of an occurrence
-// stays outside its tag, one inside it stays inside: a caret behind a word
-// stays behind its "|r", and a marking of the whole word grows to cover the
-// whole tag.
-std::size_t ColoredPosition(
-    std::span<const std::size_t> starts, std::size_t selectionLength, std::size_t codeLength, std::size_t position);
 
 } // namespace markup

@@ -55,16 +55,16 @@ std::string EnglishLikeText(std::size_t size)
     return text;
 }
 
-template <typename Char> std::basic_string<Char> In(const std::string &ascii)
+template <typename Char> std::basic_string<Char> Widened(const std::string &ascii)
 {
     return std::basic_string<Char>(ascii.begin(), ascii.end());
 }
 
 template <typename Char> void Colorize(benchmark::State &state, const std::string &text, const std::string &selection)
 {
-    const auto wideText = In<Char>(text);
-    const auto wideSelection = In<Char>(selection);
-    const auto code = In<Char>("FFFF0000");
+    const auto wideText = Widened<Char>(text);
+    const auto wideSelection = Widened<Char>(selection);
+    const auto code = Widened<Char>("FFFF0000");
     // A first call outside the timing, so that no case is timed only on
     // memory that the system hands out for the first time.
     const auto tags = (markup::ColorizeText(wideText, wideSelection, code).size() - text.size()) / 12;
@@ -102,14 +102,14 @@ template <typename Char> void BM_AdversarialSuffix(benchmark::State &state)
     Colorize<Char>(state, std::string(kAdversarial, 'a'), "b" + std::string(2000, 'a'));
 }
 
-// The first and last characters match everywhere.
+// The selection's first and last thousand characters match everywhere.
 template <typename Char> void BM_AdversarialMiddle(benchmark::State &state)
 {
     Colorize<Char>(state, std::string(kAdversarial, 'a'), std::string(1000, 'a') + "b" + std::string(1000, 'a'));
 }
 
-// Both filtered characters stand at every other place and forty characters
-// match each time, so that the search changes to its fallback.
+// Forty characters match at every other place, and the search falls back
+// far each time.
 template <typename Char> void BM_AdversarialNearMisses(benchmark::State &state)
 {
     std::string filler;

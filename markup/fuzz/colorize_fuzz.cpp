@@ -12,8 +12,12 @@
  * selection length (up to the whole input), a byte of code length, then
  * selection, code and text. For UTF-16 the bytes are read in pairs. Short
  * selections over a text made of few distinct characters are what find the
- * faults, and the fuzzer arrives at those by itself; long selections reach
- * the fallback search.
+ * faults, and the fuzzer arrives at those by itself; long ones make the
+ * search fall back far after a partial match.
+ *
+ * ColorizeText must equal the plain scan, and the colour command's pieces,
+ * inserted one by one, must make the same text, with every position of the
+ * text mapped into it in order.
  */
 
 namespace {
@@ -30,13 +34,26 @@ void Check(const std::uint8_t *data, std::size_t size, std::size_t selectionLeng
     rest.remove_prefix(code.size());
     const auto text = rest;
 
-    if (markup::ColorizeText(text, selection, code) != markup::testing::ReferenceColorize<Char>(text, selection, code))
+    const std::basic_string<Char> colored = markup::ColorizeText(text, selection, code);
+    if (colored != markup::testing::ReferenceColorize<Char>(text, selection, code))
         std::abort();
     std::size_t next = 0;
     for (const std::size_t start : markup::FindOccurrences(text, selection)) {
         if (start < next || text.substr(start, selection.size()) != selection)
             std::abort();
         next = start + selection.size();
+    }
+
+    const markup::ColorCommand<Char> command(text, selection, code);
+    std::basic_string<Char> inserted(text);
+    for (std::size_t i = 0; i < command.pieceCount(); ++i)
+        inserted.insert(command.piece(i).position, command.piece(i).text);
+    if (inserted != colored)
+        std::abort();
+    for (std::size_t position = 1; position <= text.size(); ++position) {
+        if (command.ColoredPosition(position) <= command.ColoredPosition(position - 1)
+            || command.ColoredPosition(position) > colored.size())
+            std::abort();
     }
 }
 

@@ -9,6 +9,7 @@
 
 namespace {
 
+using markup::ColorCommand;
 using markup::ColorizeText;
 using markup::FindOccurrences;
 using markup::testing::ReferenceColorize;
@@ -46,6 +47,28 @@ std::string Repeat(std::string_view piece, std::size_t times)
     for (; times > 0; --times)
         repeated += piece;
     return repeated;
+}
+
+// The coloured text made the other way: the command's pieces inserted one
+// after the other.
+template <typename Char>
+std::basic_string<Char> InsertPieces(std::basic_string<Char> text, const ColorCommand<Char> &command)
+{
+    for (std::size_t i = 0; i < command.pieceCount(); ++i)
+        text.insert(command.piece(i).position, command.piece(i).text);
+    return text;
+}
+
+// The text again: the pieces taken out of the coloured text from its end.
+template <typename Char>
+std::basic_string<Char> RemovePieces(std::basic_string<Char> colored, const ColorCommand<Char> &command)
+{
+    for (std::size_t i = command.pieceCount(); i-- > 0;) {
+        EXPECT_EQ(std::basic_string_view<Char>(colored).substr(command.piece(i).position, command.piece(i).text.size()),
+            command.piece(i).text);
+        colored.erase(command.piece(i).position, command.piece(i).text.size());
+    }
+    return colored;
 }
 
 constexpr std::string_view kRed = "FFFF0000";
@@ -127,9 +150,10 @@ TYPED_TEST(ColorizeTextTest, FindsTheStartsOfTheOccurrences)
     EXPECT_EQ(find("ab", "abc"), Starts {});
 }
 
-// The length of a long run of occurrences, and text whose characters match
-// the selection's almost everywhere, where a search that checks only a few
-// characters first keeps finding candidates that fail.
+// A long run of occurrences, and texts whose characters match the
+// selection's almost everywhere, where a search keeps finding candidates
+// that fail late, and one that does not fall back right loses or invents
+// occurrences.
 TYPED_TEST(ColorizeTextTest, StaysRightWhereCandidatesKeepFailing)
 {
     const struct {
@@ -138,9 +162,7 @@ TYPED_TEST(ColorizeTextTest, StaysRightWhereCandidatesKeepFailing)
     } cases[] = {
         {"a", std::string(100'000, 'a')},
         {std::string(40, 'a') + "b" + std::string(40, 'a'), std::string(200'000, 'a')},
-        // Its first "a" and its last "b" stand at every other place, forty
-        // characters match each time, and the search changes to its
-        // fallback.
+        // Forty characters match at every other place.
         {Repeat("ab", 20) + "bb", Repeat("ab", 100'000)},
         {"aa" + Repeat("ab", 20), Repeat("ab", 100'000)},
         {Repeat("abc", 30) + "abd", Repeat("abc", 60'000) + "abd"},
@@ -157,8 +179,8 @@ TYPED_TEST(ColorizeTextTest, StaysRightWhereCandidatesKeepFailing)
 }
 
 // Random texts over small alphabets, with selections cut from them, cut off by
-// their end, longer than them or made up, compared with the plain scan; some
-// of them long, so that the search may change to its fallback half-way.
+// their end, longer than them or made up, compared with the plain scan; and
+// the command's pieces, inserted and taken out again, against the same.
 TYPED_TEST(ColorizeTextTest, AgreesWithThePlainScan)
 {
     const std::vector<std::vector<std::string>> alphabets = {
@@ -209,9 +231,12 @@ TYPED_TEST(ColorizeTextTest, AgreesWithThePlainScan)
         const auto expected = this->Reference(wide, wideSelection);
         const auto actual = ColorizeText(wide, wideSelection, In<TypeParam>(kRed));
         ASSERT_EQ(actual, expected) << "round " << round << ", selection \"" << selection << "\" in \"" << text << "\"";
-        const auto starts = FindOccurrences(wide, wideSelection);
-        ASSERT_EQ(starts.size() * 12, actual.size() - wide.size());
-        ASSERT_EQ(markup::WrapOccurrences(wide, starts, wideSelection.size(), In<TypeParam>(kRed)), expected);
+        const ColorCommand<TypeParam> command(
+            FindOccurrences(wide, wideSelection), wideSelection.size(), In<TypeParam>(kRed));
+        ASSERT_EQ(command.growth(), actual.size() - wide.size());
+        ASSERT_EQ(command.starts().size() * markup::TagLength(kRed.size()), command.growth());
+        ASSERT_EQ(InsertPieces(wide, command), expected) << "round " << round;
+        ASSERT_EQ(RemovePieces(expected, command), wide) << "round " << round;
     }
 }
 
@@ -246,26 +271,42 @@ TEST(ColorizeTextUtf16, KeepsSurrogatePairsWhole)
     }
 }
 
-TEST(ColoredPosition, MovesPositionsAlongByTheTagsBeforeThem)
+TEST(ColorCommand, MovesPositionsAlongByTheTagsBeforeThem)
 {
-    // "a word, a word" with "word" wrapped in a tag of 12 characters:
+    // "a word, a word" with "word" wrapped in a tag:
     // "a |cFFFF0000word|r, a |cFFFF0000word|r"
-    const std::vector<std::size_t> starts {2, 10};
+    const ColorCommand<char> command("a word, a word", "word", kRed);
+    const std::size_t tag = markup::TagLength(kRed.size());
+    const std::size_t opening = markup::kTagOpening.size() + kRed.size();
     const struct {
         std::size_t position;
         std::size_t expected;
     } cases[] = {
         {0, 0}, // before everything
         {2, 2}, // at the start of a word: before its tag
-        {3, 13}, // inside a word: behind its "|c" and code
-        {6, 18}, // at the end of a word: behind its "|r"
-        {8, 20}, // between the words
-        {10, 22}, // at the start of the second word
-        {14, 38}, // at the end of the text
+        {3, 3 + opening}, // inside a word: behind its opening
+        {6, 6 + tag}, // at the end of a word: behind its closing
+        {8, 8 + tag}, // between the words
+        {10, 10 + tag}, // at the start of the second word
+        {14, 14 + 2 * tag}, // at the end of the text
     };
     for (const auto &[position, expected] : cases)
-        EXPECT_EQ(markup::ColoredPosition(starts, 4, kRed.size(), position), expected) << position;
-    EXPECT_EQ(markup::ColoredPosition({}, 4, 8, 5), 5u);
+        EXPECT_EQ(command.ColoredPosition(position), expected) << position;
+    EXPECT_EQ(ColorCommand<char>("a word", "none", kRed).ColoredPosition(5), 5u);
+}
+
+TEST(ColorCommand, GivesTheEndsOfEveryTagInTheOrderOfTheText)
+{
+    const ColorCommand<char> command("ab ab", "b", kRed);
+    ASSERT_EQ(command.pieceCount(), 4u);
+    const std::pair<std::size_t, std::string_view> expected[]
+        = {{1, "|cFFFF0000"}, {12, "|r"}, {16, "|cFFFF0000"}, {27, "|r"}};
+    for (std::size_t i = 0; i < command.pieceCount(); ++i) {
+        EXPECT_EQ(command.piece(i).position, expected[i].first) << i;
+        EXPECT_EQ(command.piece(i).text, expected[i].second) << i;
+    }
+    EXPECT_EQ(command.Apply("ab ab"), "a|cFFFF0000b|r a|cFFFF0000b|r");
+    EXPECT_TRUE(ColorCommand<char>("ab", "", kRed).empty());
 }
 
 } // namespace
