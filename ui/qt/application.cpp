@@ -1,13 +1,31 @@
 #include "application.h"
 
+#include "ui/form1_common.h"
+
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTranslator>
 
+#include <cstddef>
+#include <cstdio>
 #include <exception>
 #include <new>
+#include <utility>
+
+namespace {
+
+// Memory held back for the error box. Where memory runs out, it is given up
+// while the box shows, so that the box and the window behind it can be
+// painted: Qt 6.4 goes on to draw a glyph that FreeType could not load for
+// lack of memory ("load glyph failed err=40") and crashes in
+// QRasterPaintEngine::alphaPenBlt (compare QTBUG-145310, an unchecked
+// FreeType error of the same kind).
+constexpr std::size_t kErrorBoxReserve = 16 << 20;
+void *errorBoxReserve = nullptr;
+
+} // namespace
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -38,26 +56,34 @@ TApplication::TApplication(int &argc, char **argv)
     if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(translator);
+
+    errorBoxReserve = ::operator new(kErrorBoxReserve, std::nothrow);
 }
 
-void TApplication::HandleException()
+void TApplication::HandleException() noexcept
 {
-    QString message;
+    // The message is chosen without taking memory, which may be what ran
+    // out. The error's own lives as long as the caller's catch block.
+    const char *message = form1::kUnknownError.data();
     try {
         throw;
     } catch (const std::bad_alloc &) {
-        message = QStringLiteral("Für diesen Befehl reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.");
+        message = form1::kOutOfMemory.data();
     } catch (const std::exception &error) {
-        message = QString::fromLocal8Bit(error.what());
+        message = error.what();
+    } catch (...) { }
+    ::operator delete(std::exchange(errorBoxReserve, nullptr));
+    try {
+        ShowError(QString::fromUtf8(message));
     } catch (...) {
-        message = QStringLiteral("Unbekannter Fehler");
+        std::fprintf(stderr, "glintmark: %s\n", message);
     }
-    ShowError(message);
+    errorBoxReserve = ::operator new(kErrorBoxReserve, std::nothrow);
 }
 
 void TApplication::ShowError(const QString &message)
 {
-    QMessageBox::critical(activeWindow(), QStringLiteral("Glintmark"), message);
+    QMessageBox::critical(activeWindow(), QString::fromUtf8(form1::kErrorCaption), message);
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -10,8 +10,10 @@ class TApplication : public QApplication {
 public:
     TApplication(int &argc, char **argv);
 
-    // Shows the message of the error being handled; call it from a catch block.
-    static void HandleException();
+    // Shows the message of the error being handled; call it from a catch
+    // block. Where even the error box cannot be had, the message goes to
+    // the standard error output.
+    static void HandleException() noexcept;
 
     // Shows `message` in an error box.
     static void ShowError(const QString &message);

@@ -1,15 +1,19 @@
 #include "memo.h"
 
 #include "application.h"
-#include "markup/colorize.h"
+#include "ui/form1_common.h"
 
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
-#include <exception>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -23,213 +27,244 @@ QString WithLineFeeds(QString raw)
 }
 
 // Qt's text classes do not survive running out of memory half-way through an
-// edit, so the memory that inserting the tags may take is asked for, and given
-// back, before the document is touched: where there is none, the command fails
-// with the text as it was. The document's text buffer may move to one of
-// twice its size, and every piece of a tag adds two entries to its piece
-// table, which may move to one of twice its size too.
-void EnsureMemoryForTags(qsizetype documentLength, std::size_t tags, qsizetype tagLength)
+// edit, nor in the layout that follows it, so the memory that putting in or
+// taking out a command's tags may take is asked for, and given back, before
+// the document is touched. The document's text buffer may move to one of
+// twice its size, every tag splits pieces of its piece table, which may move
+// to one of twice its size too, and the changed lines are laid out anew.
+bool HaveMemoryForTags(const QTextDocument &document, const markup::ColorCommand<char16_t> &command)
 {
     constexpr std::size_t kPerTag = 192;
     constexpr std::size_t kSlack = 8 << 20;
-    const std::size_t characters
-        = static_cast<std::size_t>(documentLength) + tags * static_cast<std::size_t>(tagLength);
-    void *probe = ::operator new(4 * characters + kPerTag * tags + kSlack, std::nothrow);
-    if (probe == nullptr)
-        throw std::bad_alloc();
+    const std::size_t characters = static_cast<std::size_t>(document.characterCount()) + command.growth();
+    void *probe = ::operator new(4 * characters + kPerTag * command.starts().size() + kSlack, std::nothrow);
     ::operator delete(probe);
+    return probe != nullptr;
 }
 
+} // namespace
+
 /*
- * A colour command as an undo step that holds where its tags go, not copies
- * of the text, so that twenty commands on a long text cost little more than
- * the tags themselves. QTextDocument records nothing of the edits made while
- * it undoes or redoes a step, so the tags go in through redo(): the step is
- * put on the stack, taken back while it has done nothing yet, and redone.
+ * A colour command as an undo step that holds the command (where its tags
+ * go), not copies of the text, so that twenty commands on a long text cost
+ * little more than the tags themselves. QTextDocument records nothing of the
+ * edits made while it undoes or redoes a step, so the tags go in through
+ * redo(): the step is put on the stack, taken back while it has done nothing
+ * yet, and redone.
  *
- * Qt's text classes are not safe for errors that leave them half-way, so no
- * error may leave undo() or redo(): one that happens is kept, and the tags
- * that a redo() had inserted so far are taken out again.
+ * Undo takes the pieces of the tags out from the back of the text, redo puts
+ * them in from the front, so that the text always holds the first so many of
+ * them. Qt's text classes are not safe for errors that leave them half-way,
+ * so no error leaves undo() or redo(): where one happens, the pieces moved so
+ * far are moved back, and the box hears how the step went.
  */
-class TagInsertion : public QAbstractUndoItem {
+class TMemo::TagInsertion : public QAbstractUndoItem {
 public:
-    TagInsertion(QTextDocument *document, std::vector<std::size_t> starts, qsizetype length, QString open)
-        : document_(document)
-        , starts_(std::move(starts))
-        , length_(length)
-        , open_(std::move(open))
+    TagInsertion(TMemo *memo, markup::ColorCommand<char16_t> command, Place before)
+        : memo_(memo)
+        , command_(std::move(command))
+        , before_(before)
     { }
 
-    const std::vector<std::size_t> &starts() const { return starts_; }
+    // From now on the step is the user's undo or redo, which asks for its
+    // memory first, as the command did.
+    void probeMemoryFirst() { probe_ = true; }
 
-    // The error of the last undo() or redo(), if it failed.
-    std::exception_ptr failure() const { return failure_; }
-
-    // From now on an error is shown when it happens, and the undo history,
-    // which no longer fits the text, is given up.
-    void reportFailures() { reportFailures_ = true; }
-
-    // Makes the step one that does nothing, after it failed the first time.
-    // It stays on the stack, where it takes one undo that changes nothing.
-    void forget() { starts_.clear(); }
-
-    void undo() override
+    // Makes a step that failed the first time one that does nothing.
+    void forget()
     {
-        if (!inserted_)
-            return;
-        Guarded([this] {
-            const qsizetype tag = TagLength();
-            QTextCursor cursor(document_);
-            for (std::size_t i = starts_.size(); i-- > 0;) {
-                const qsizetype start = static_cast<qsizetype>(starts_[i]) + static_cast<qsizetype>(i) * tag;
-                Remove(cursor, start + open_.size() + length_, close_.size());
-                Remove(cursor, start, open_.size());
-            }
-            inserted_ = false;
-        });
+        command_ = markup::ColorCommand<char16_t>({}, 0, {});
+        inDocument_ = 0;
     }
+
+    void undo() override { MoveTo(0, before_); }
 
     void redo() override
     {
-        if (inserted_)
-            return;
-        Guarded([this] {
-            // Redone with the keyboard, the step asks for its memory first,
-            // as the command did.
-            if (reportFailures_)
-                EnsureMemoryForTags(document_->characterCount(), starts_.size(), TagLength());
-            QTextCursor cursor(document_);
-            // The text of a plain text box has one format throughout; taking
-            // it once spares every insertion the lookup of its own.
-            const QTextCharFormat format = cursor.charFormat();
-            for (auto start = starts_.rbegin(); start != starts_.rend(); ++start) {
-                Insert(cursor, static_cast<qsizetype>(*start) + length_, close_, format);
-                Insert(cursor, static_cast<qsizetype>(*start), open_, format);
-            }
-            inserted_ = true;
-        });
+        const auto moved = [this](int position) {
+            return static_cast<int>(command_.ColoredPosition(static_cast<std::size_t>(position)));
+        };
+        MoveTo(command_.pieceCount(), {moved(before_.anchor), moved(before_.caret), moved(before_.top)});
     }
 
 private:
-    qsizetype TagLength() const { return open_.size() + close_.size(); }
+    using Outcome = StepReport::Outcome;
 
-    void Insert(QTextCursor &cursor, qsizetype position, const QString &piece, const QTextCharFormat &format)
+    void MoveTo(std::size_t goal, const Place &place) noexcept
     {
-        cursor.setPosition(static_cast<int>(position));
-        cursor.insertText(piece, format);
-        ++piecesInserted_;
+        if (inDocument_ == goal)
+            return;
+        memo_->stepReport_ = StepReport {Attempt(goal), place};
     }
 
-    void Remove(QTextCursor &cursor, qsizetype position, qsizetype size)
+    Outcome Attempt(std::size_t goal) noexcept
     {
-        cursor.setPosition(static_cast<int>(position));
-        cursor.setPosition(static_cast<int>(position + size), QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    }
-
-    template <typename Edit> void Guarded(Edit edit)
-    {
-        failure_ = nullptr;
-        piecesInserted_ = 0;
+        const std::size_t start = inDocument_;
         try {
-            edit();
+            if (probe_ && !HaveMemoryForTags(*memo_->document(), command_))
+                return Outcome::Refused;
+            Move(goal);
+            return Outcome::Done;
+        } catch (...) { }
+        try {
+            Move(start);
+            return Outcome::Refused;
         } catch (...) {
-            failure_ = std::current_exception();
-            TakeBackInsertedPieces();
-            if (reportFailures_)
-                ReportLater(document_);
+            return Outcome::PartlyDone;
         }
     }
 
-    // Pieces go in from the back of the text to its front, so each went in
-    // where the text before it was still as it had been; taking them out in
-    // the opposite order finds each there again, and needs no memory.
-    void TakeBackInsertedPieces()
+    void Move(std::size_t goal)
     {
-        QTextCursor cursor(document_);
-        for (std::size_t piece = piecesInserted_; piece-- > 0;) {
-            const std::size_t start = starts_[starts_.size() - 1 - piece / 2];
-            if (piece % 2 == 0)
-                Remove(cursor, static_cast<qsizetype>(start) + length_, close_.size());
-            else
-                Remove(cursor, static_cast<qsizetype>(start), open_.size());
+        QTextCursor cursor(memo_->document());
+        // The text of a plain text box has one format throughout; taking it
+        // once spares every insertion the lookup of its own.
+        const QTextCharFormat format = cursor.charFormat();
+        for (; inDocument_ < goal; ++inDocument_) {
+            const auto piece = command_.piece(inDocument_);
+            cursor.setPosition(static_cast<int>(piece.position));
+            cursor.insertText(form1::FromUtf16<QString>(piece.text), format);
+        }
+        for (; inDocument_ > goal; --inDocument_) {
+            const auto piece = command_.piece(inDocument_ - 1);
+            cursor.setPosition(static_cast<int>(piece.position));
+            cursor.setPosition(static_cast<int>(piece.position + piece.text.size()), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
         }
     }
 
-    // An undo or redo that failed leaves a text that the steps around it no
-    // longer fit, so they go; the error box comes when Qt is done with the
-    // step.
-    static void ReportLater(QTextDocument *document)
-    {
-        QMetaObject::invokeMethod(
-            document,
-            [document] {
-                document->clearUndoRedoStacks();
-                TApplication::ShowError(QStringLiteral("Der Schritt ließ sich nicht ganz rückgängig machen oder "
-                                                       "wiederholen. Der Verlauf für Rückgängig ist gelöscht."));
-            },
-            Qt::QueuedConnection);
-    }
-
-    QTextDocument *document_;
-    std::vector<std::size_t> starts_;
-    qsizetype length_;
-    QString open_;
-    const QString close_ = QStringLiteral("|r");
-    bool inserted_ = false;
-    bool reportFailures_ = false;
-    std::exception_ptr failure_;
-    // How many tags and closing tags the running redo() has inserted.
-    std::size_t piecesInserted_ = 0;
+    TMemo *memo_;
+    markup::ColorCommand<char16_t> command_;
+    Place before_;
+    // How many of the command's pieces the text holds: the first so many.
+    std::size_t inDocument_ = 0;
+    bool probe_ = false;
 };
-
-} // namespace
 
 TMemo::TMemo(QWidget *parent)
     : QPlainTextEdit(parent)
 { }
 
-QString TMemo::text() const
+QString TMemo::Text() const
 {
     // toPlainText() would turn no-break spaces into spaces.
     return WithLineFeeds(document()->toRawText());
 }
 
-QString TMemo::selectedText() const
+QString TMemo::SelectedText() const
 {
     return WithLineFeeds(textCursor().selectedText());
 }
 
-void TMemo::insertTags(std::vector<std::size_t> starts, qsizetype length, const QString &code)
+bool TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
 {
-    if (starts.empty())
-        return;
-    const QString open = QStringLiteral("|c") + code;
-    EnsureMemoryForTags(document()->characterCount(), starts.size(), open.size() + 2);
+    if (command.empty())
+        return true;
+    if (!HaveMemoryForTags(*document(), command))
+        return false;
 
-    const int anchor = textCursor().anchor();
-    const int position = textCursor().position();
-    const int firstLine = verticalScrollBar()->value();
-
-    auto *insertion = new TagInsertion(document(), std::move(starts), length, open);
+    auto *insertion = new TagInsertion(this, command, CurrentPlace());
     document()->appendUndoItem(insertion);
+    stepReport_.reset();
     document()->undo();
     document()->redo();
-    if (insertion->failure()) {
+    const StepReport report = *std::exchange(stepReport_, std::nullopt);
+    if (report.outcome != StepReport::Outcome::Done) {
+        // The step goes to the redo side, where redoing it does nothing.
         insertion->forget();
-        std::rethrow_exception(insertion->failure());
+        document()->undo();
+        if (report.outcome == StepReport::Outcome::PartlyDone) {
+            document()->clearUndoRedoStacks();
+            throw form1::WindowError(form1::kStepPartlyDone);
+        }
+        return false;
     }
-    insertion->reportFailures();
+    insertion->probeMemoryFirst();
+    ShowPlace(report.place);
+    return true;
+}
 
-    const auto moved = [&](int at) {
-        return static_cast<int>(markup::ColoredPosition(insertion->starts(), static_cast<std::size_t>(length),
-            static_cast<std::size_t>(code.size()), static_cast<std::size_t>(at)));
-    };
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(moved(anchor));
-    cursor.setPosition(moved(position), QTextCursor::KeepAnchor);
+TMemo::Place TMemo::CurrentPlace() const
+{
+    const QTextCursor cursor = textCursor();
+    return {cursor.anchor(), cursor.position(), TopPosition()};
+}
+
+int TMemo::TopPosition() const
+{
+    // The scroll bar counts lines as the box shows them, each line of a
+    // wrapped paragraph on its own.
+    const QTextBlock block = firstVisibleBlock();
+    const QTextLine line = block.layout()->lineAt(verticalScrollBar()->value() - block.firstLineNumber());
+    return block.position() + (line.isValid() ? line.textStart() : 0);
+}
+
+void TMemo::ShowPlace(const Place &place)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(place.anchor);
+    cursor.setPosition(place.caret, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
-    verticalScrollBar()->setValue(firstLine);
+
+    const QTextBlock block = document()->findBlock(place.top);
+    if (auto *layout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout()))
+        layout->ensureBlockLayout(block);
+    const QTextLine line = block.layout()->lineForTextPosition(place.top - block.position());
+    verticalScrollBar()->setValue(block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0));
+    ensureCursorVisible();
+}
+
+// Undo and redo of the box's own edits, and of colour commands, which bring
+// back their place; a colour command's that finds no memory changes nothing
+// and says so.
+void TMemo::UndoOrRedo(bool undo)
+{
+    stepReport_.reset();
+    undo ? QPlainTextEdit::undo() : QPlainTextEdit::redo();
+    const std::optional<StepReport> report = std::exchange(stepReport_, std::nullopt);
+    if (!report)
+        return;
+    switch (report->outcome) {
+    case StepReport::Outcome::Done:
+        ShowPlace(report->place);
+        return;
+    case StepReport::Outcome::Refused:
+        // The history goes back over the step, whose other side does
+        // nothing now.
+        undo ? QPlainTextEdit::redo() : QPlainTextEdit::undo();
+        stepReport_.reset();
+        throw form1::WindowError(undo ? form1::kUndoRefused : form1::kRedoRefused);
+    case StepReport::Outcome::PartlyDone:
+        document()->clearUndoRedoStacks();
+        throw form1::WindowError(form1::kStepPartlyDone);
+    }
+}
+
+void TMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        event->accept();
+        // An error must not leave an event handler through Qt's code, which
+        // is built without exception support.
+        try {
+            UndoOrRedo(event->matches(QKeySequence::Undo));
+        } catch (...) {
+            TApplication::HandleException();
+        }
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && event->modifiers().testFlag(Qt::ShiftModifier)) {
+        // QPlainTextEdit breaks the line with a line separator (U+2028) on
+        // Shift+Enter, which the game takes for a character; both keys start
+        // a new line here.
+        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, event->text(),
+            event->isAutoRepeat(), static_cast<quint16>(event->count()));
+        QPlainTextEdit::keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent *event)
@@ -255,12 +290,28 @@ void TMemo::contextMenuEvent(QContextMenuEvent *event)
     // the release, so the press stands in for it.
     if (event->reason() == QContextMenuEvent::Mouse)
         emit mouseReleased(Qt::RightButton, event->modifiers(), event->pos());
-    QPlainTextEdit::contextMenuEvent(event);
+
+    // The box's own menu, whose undo and redo go the way of the keys.
+    QMenu *menu = createStandardContextMenu(event->pos());
+    for (const auto &[name, undo] : {std::pair {"edit-undo", true}, std::pair {"edit-redo", false}}) {
+        if (auto *action = menu->findChild<QAction *>(QLatin1String(name))) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this, undo = undo] {
+                try {
+                    UndoOrRedo(undo);
+                } catch (...) {
+                    TApplication::HandleException();
+                }
+            });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 QMimeData *TMemo::createMimeDataFromSelection() const
 {
     auto *mime = new QMimeData;
-    mime->setText(selectedText());
+    mime->setText(SelectedText());
     return mime;
 }

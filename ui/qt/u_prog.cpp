@@ -4,21 +4,16 @@
 #include "color_dialog.h"
 #include "desktop_colors.h"
 #include "markup/color_code.h"
-#include "markup/colorize.h"
 #include "memo.h"
 #include "ui/form1_layout.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
 
 namespace {
-
-std::u16string_view Utf16(QStringView text)
-{
-    return {text.utf16(), static_cast<std::size_t>(text.size())};
-}
 
 // A control of the layout's, made with its name, caption and place.
 template <typename Widget> Widget *Make(std::string_view name, QWidget *form)
@@ -52,7 +47,7 @@ QPushButton *MakeButton(std::string_view name, QWidget *form)
 // An event handler as a slot. Qt's code between a signal and its slots is
 // built without exception support, so an error must not leave the slot: it
 // goes to the application's error handler right there.
-template <typename... Args> auto Guarded(TForm1 *form, void (TForm1::*handler)(Args...))
+template <typename... Args> auto AsSlot(TForm1 *form, void (TForm1::*handler)(Args...))
 {
     return [form, handler](Args... args) {
         try {
@@ -63,15 +58,22 @@ template <typename... Args> auto Guarded(TForm1 *form, void (TForm1::*handler)(A
     };
 }
 
+// The wait cursor over the whole program while a command runs.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
-    : TForm1([](std::u16string_view text,
-                 std::u16string_view selection) { return markup::FindOccurrences(text, selection); },
-        parent)
+    : TForm1(form1::DefaultOccurrenceFinder(), parent)
 { }
 
-TForm1::TForm1(OccurrenceFinder findOccurrences, QWidget *parent)
+TForm1::TForm1(form1::OccurrenceFinder findOccurrences, QWidget *parent)
     : QWidget(parent)
     , findOccurrences_(std::move(findOccurrences))
 {
@@ -98,10 +100,12 @@ TForm1::TForm1(OccurrenceFinder findOccurrences, QWidget *parent)
     ColorDialog1 = new TColorDialog(this);
     ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
 
+    // "Text:" names the box for screen readers.
+    Label2->setBuddy(Memo1);
     Memo1->setTabChangesFocus(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(Memo1, &TMemo::mouseReleased, this, Guarded(this, &TForm1::Memo1MouseUp));
+    connect(Memo1, &TMemo::mouseReleased, this, AsSlot(this, &TForm1::Memo1MouseUp));
     const std::pair<QPushButton *, void (TForm1::*)()> clickHandlers[] = {
         {Button1, &TForm1::Button1Click},
         {Button2, &TForm1::Button2Click},
@@ -112,12 +116,12 @@ TForm1::TForm1(OccurrenceFinder findOccurrences, QWidget *parent)
         {Button10, &TForm1::Button10Click},
     };
     for (const auto &[button, handler] : clickHandlers)
-        connect(button, &QPushButton::clicked, this, Guarded(this, handler));
+        connect(button, &QPushButton::clicked, this, AsSlot(this, handler));
 }
 
 void TForm1::Memo1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
 {
-    Selection = Memo1->selectedText();
+    Selection = Memo1->SelectedText();
 }
 
 void TForm1::Button1Click()
@@ -152,9 +156,11 @@ void TForm1::Button6Click()
 
 void TForm1::Button10Click()
 {
-    if (!ColorDialog1->Execute())
-        return;
-    ApplyColor(markup::ColorToCode(ToTColor(ColorDialog1->Color), DesktopSystemColor));
+    const bool confirmed = ColorDialog1->Execute();
+    // Also where the user cancels, the keyboard goes back to the box.
+    Memo1->setFocus();
+    if (confirmed)
+        ApplyColor(markup::ColorToCode(ToTColor(ColorDialog1->Color), DesktopSystemColor));
 }
 
 void TForm1::ApplyColor(std::string_view code)
@@ -162,7 +168,9 @@ void TForm1::ApplyColor(std::string_view code)
     // The keyboard goes back to the box, so that undo, select all and copy
     // act on it at once, also after an error.
     Memo1->setFocus();
-    const QString text = Memo1->text();
-    Memo1->insertTags(findOccurrences_(Utf16(text), Utf16(Selection)), Selection.size(),
-        QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size())));
+    const WaitCursor waiting;
+    const auto command
+        = form1::MakeColorCommand(findOccurrences_, form1::Utf16(Memo1->Text()), form1::Utf16(Selection), code);
+    if (!Memo1->ApplyColorCommand(command))
+        throw form1::WindowError(form1::kTextRefused);
 }

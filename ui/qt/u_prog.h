@@ -1,11 +1,10 @@
 #pragma once
 
+#include "ui/form1_common.h"
+
 #include <QWidget>
 
-#include <cstddef>
-#include <functional>
 #include <string_view>
-#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -16,12 +15,9 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    // The starts of the occurrences of a selection in a text.
-    using OccurrenceFinder = std::function<std::vector<std::size_t>(std::u16string_view, std::u16string_view)>;
-
     explicit TForm1(QWidget *parent = nullptr);
     // For tests: a search that stands in for FindOccurrences.
-    explicit TForm1(OccurrenceFinder findOccurrences, QWidget *parent = nullptr);
+    explicit TForm1(form1::OccurrenceFinder findOccurrences, QWidget *parent = nullptr);
 
     // The text selected at the last mouse release over the text box.
     const QString &selection() const { return Selection; }
@@ -49,6 +45,6 @@ private:
     QPushButton *Button5;
     QPushButton *Button6;
 
-    OccurrenceFinder findOccurrences_;
+    form1::OccurrenceFinder findOccurrences_;
     QString Selection;
 };

@@ -59,7 +59,7 @@ void BM_ApplyColor(benchmark::State &state)
         state.ResumeTiming();
         rot->click();
     }
-    if (memo->text().count(QStringLiteral("|cFFFF0000damage|r")) != 10'000)
+    if (memo->Text().count(QStringLiteral("|cFFFF0000damage|r")) != 10'000)
         state.SkipWithError("the colour command did not colour every occurrence");
 }
 BENCHMARK(BM_ApplyColor)->Unit(benchmark::kMillisecond);

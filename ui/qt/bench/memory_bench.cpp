@@ -3,6 +3,7 @@
 #include "markup/colorize.h"
 #include "memo.h"
 #include "u_prog.h"
+#include "ui/form1_common.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -31,11 +32,6 @@ long ResidentKiB()
         status.ignore(1 << 16, '\n');
     }
     return 0;
-}
-
-std::u16string_view Utf16(const QString &text)
-{
-    return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
 
 } // namespace
@@ -75,12 +71,12 @@ int main(int argc, char *argv[])
     const qint64 elapsed = timer.elapsed();
     const long grown = ResidentKiB() - before;
 
-    std::u16string expected(Utf16(text));
+    std::u16string expected(form1::Utf16(text));
     for (int command = 0; command < 20; ++command) {
         const QString code = QString::fromLatin1(markup::kPresets[static_cast<std::size_t>(command % 6)].code);
-        expected = markup::ColorizeText(expected, u"damage", Utf16(code));
+        expected = markup::ColorizeText(expected, u"damage", form1::Utf16(code));
     }
-    const bool everyTag = memo->text() == QStringView(expected);
+    const bool everyTag = memo->Text() == QStringView(expected);
     std::printf("%lld characters, %lld occurrences a command\n", static_cast<long long>(text.size()),
         static_cast<long long>(text.count(QStringLiteral("damage"))));
     std::printf("20 colour commands: %lld ms, resident memory %+.1f MiB (from %.1f MiB)\n",

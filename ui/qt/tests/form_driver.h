@@ -1,113 +1,64 @@
 #pragma once
 
-#include "markup/colorize.h"
 #include "memo.h"
 #include "u_prog.h"
+#include "ui/tests/window_contract.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QPushButton>
 #include <QTest>
-#include <QTextCursor>
 #include <QTimer>
 
 #include <memory>
-#include <string_view>
 
 // Made by each window test for the shared main: the object whose private
 // slots are the test's functions.
 std::unique_ptr<QObject> MakeTest();
 
-// Closes the context menu that a right click opens, once it is open.
-inline void WhenPopupOpensClose()
-{
-    QTimer::singleShot(0, [] {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-    });
-}
-
-// The window as the tests use it: typing, marking with the mouse, clicking.
-class FormDriver {
+/*
+ * The window as the tests use it: typing, marking with the mouse, clicking,
+ * keys, as Qt Test sends them. Error boxes are closed as they open, and
+ * their messages kept for TakeErrors().
+ */
+class FormDriver : public contract::WindowDriver {
 public:
-    explicit FormDriver(std::unique_ptr<TForm1> window = std::make_unique<TForm1>())
-        : form(std::move(window))
-    {
-        form->show();
-        memo = form->findChild<TMemo *>(QStringLiteral("Memo1"));
-        memo->setFocus();
-    }
+    FormDriver();
 
-    bool shown() const { return QTest::qWaitForWindowExposed(form.get()) && memo != nullptr; }
+    void Restart(form1::OccurrenceFinder search = form1::DefaultOccurrenceFinder()) override;
+    std::u16string Text() const override;
+    std::u16string Selection() const override;
+    contract::BoxState State() const override;
+    bool WaitCursorShown() const override;
+    std::size_t LongLineLength() const override { return 1'000'000; }
+    void Paste(std::u16string_view text) override;
+    void Type(std::u16string_view text) override;
+    void ScrollTo(std::size_t position) override;
+    void MarkWithMouse(std::size_t from, std::size_t to) override;
+    void MarkWithKeyboard(std::size_t anchor, std::size_t caret) override;
+    void ClickInBox(contract::MouseButton button) override;
+    void Click(std::string_view button) override;
+    void Press(std::string_view button, contract::Key key) override;
+    void Undo() override;
+    void Redo() override;
+    contract::Rgb UsePalette(std::optional<contract::Rgb> answer) override;
+    std::vector<std::string> TakeErrors() override;
 
-    QString text() const { return memo->text(); }
-
-    void type(const QString &text) { QTest::keyClicks(memo, text); }
-
-    // What a paste does, without going through the clipboard.
-    void paste(const QString &text) { memo->insertPlainText(text); }
-
+    // Whether the window is on the screen.
+    bool shown() const;
     // Where the caret goes for a click at the character position `position`.
-    QPoint pointAt(int position) const
-    {
-        QTextCursor cursor(memo->document());
-        cursor.setPosition(position);
-        return memo->cursorRect(cursor).center();
-    }
-
-    // Drags with the left button from the character position `from` to `to`.
-    void markWithMouse(int from, int to)
-    {
-        QWidget *viewport = memo->viewport();
-        QTest::mousePress(viewport, Qt::LeftButton, {}, pointAt(from));
-        QTest::mouseMove(viewport, pointAt(to));
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, pointAt(to));
-    }
-
-    // Marks [from, to) with the keyboard and takes it with a right click,
-    // which leaves the marking as it is.
-    void markAndTake(int from, int to)
-    {
-        QTextCursor cursor(memo->document());
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        memo->setTextCursor(cursor);
-        clickWith(Qt::RightButton, memo->viewport()->rect().center());
-    }
-
+    QPoint pointAt(int position) const;
     // Presses and releases `button` over the box at `where`, late enough after
     // any earlier click not to make a double click of it. The context menu
     // that the right button opens is closed again.
-    void clickWith(Qt::MouseButton button, QPoint where)
-    {
-        WhenPopupOpensClose();
-        QTest::mousePress(memo->viewport(), button, {}, where, QApplication::doubleClickInterval() + 1);
-        QTest::mouseRelease(memo->viewport(), button, {}, where);
-    }
-
-    void click(const QString &button)
-    {
-        if (auto *pushButton = form->findChild<QPushButton *>(button))
-            QTest::mouseClick(pushButton, Qt::LeftButton);
-        else
-            QFAIL(qPrintable(QStringLiteral("no button ") + button));
-    }
+    void clickWith(Qt::MouseButton button, QPoint where);
 
     std::unique_ptr<TForm1> form;
     TMemo *memo = nullptr;
+
+private:
+    QTimer errorBoxes_;
+    std::vector<std::string> errors_;
 };
-
-inline std::u16string_view Utf16(QStringView text)
-{
-    return {text.utf16(), static_cast<std::size_t>(text.size())};
-}
-
-// ColorizeText on the text as the box holds it. (QString::fromUtf16 would
-// drop a byte order mark at the start.)
-inline QString Colorized(const QString &text, const QString &selection, const QString &code)
-{
-    return QStringView(markup::ColorizeText(Utf16(text), Utf16(selection), Utf16(code))).toString();
-}
 
 // Runs `action` on the modal dialog (colour dialog, message box) that opens
 // next. A dialog that the action leaves open, because a check in it failed, is
@@ -127,3 +78,6 @@ template <typename Dialog, typename Action> void WhenModalOpens(Action action)
             open->reject();
     });
 }
+
+// The failures of a contract case as one message.
+QByteArray Described(const std::vector<std::string> &failures);

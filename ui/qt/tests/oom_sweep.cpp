@@ -2,6 +2,7 @@
 #include "markup/colorize.h"
 #include "memo.h"
 #include "u_prog.h"
+#include "ui/form1_common.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,17 +21,21 @@
 #include <string>
 
 /*
- * A colour command on a 10 MB text with the program's address space capped a
- * little above its size, as a sweep over the headroom. Each run is a child
- * process of its own; it pastes the text, marks a word, caps itself, clicks
- * "Rot" and reports what became of the text:
- *   done     the command completed;
+ * A colour command, its undo and its redo on a 10 MB text, each with the
+ * program's address space capped a little above its size, as a sweep over
+ * the headroom. Each run is a child process of its own; it pastes the text,
+ * marks a word, does with all the memory it needs what comes before the step
+ * (the command, for an undo; the command and its undo, for a redo), caps
+ * itself, takes the step, and reports what became of the text:
+ *   done     the step completed;
  *   kept     an error box appeared and the text is as it was;
- * and any other end is a fault: a crash, a text that is neither, a command
- * that failed silently, or an edit block left open (typing no longer
- * reaches the document's signals).
+ * and any other end is a fault: a crash, a text that is neither, a step that
+ * failed silently, or an edit block left open (typing no longer reaches the
+ * document's signals).
  *
- *   oom_sweep [FIRST_MB LAST_MB STEP_MB]      default 0 300 10
+ *   oom_sweep [FIRST_MB LAST_MB STEP_MB [command|undo|redo]]
+ * sweeps from FIRST_MB to LAST_MB (default 0 300 10), for every step or the
+ * one named.
  */
 
 namespace {
@@ -59,7 +64,9 @@ QString TenMegabytes()
     return text;
 }
 
-int Child(int argc, char *argv[], long headroom)
+enum class Step { Command, Undo, Redo };
+
+int Child(int argc, char *argv[], Step step, long headroom)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
@@ -79,6 +86,16 @@ int Child(int argc, char *argv[], long headroom)
     QTest::mouseClick(memo->viewport(), Qt::MiddleButton);
     if (form.selection() != QStringLiteral("footman"))
         return kSetupFailed;
+    const std::u16string colored = markup::ColorizeText(form1::Utf16(text), u"footman", u"FFFF0000");
+    if (step != Step::Command)
+        rot->click();
+    if (step == Step::Redo)
+        QTest::keySequence(memo, QKeySequence::Undo);
+    const QString coloredText = form1::FromUtf16<QString>(colored);
+    const QString &before = step == Step::Undo ? coloredText : text;
+    const QString &after = step == Step::Undo ? text : coloredText;
+    if (memo->Text() != before)
+        return kSetupFailed;
 
     bool errorShown = false;
     QTimer closeErrorBox;
@@ -95,7 +112,17 @@ int Child(int argc, char *argv[], long headroom)
     rlimit capped = original;
     capped.rlim_cur = static_cast<rlim_t>(VirtualBytes() + headroom);
     setrlimit(RLIMIT_AS, &capped);
-    rot->click();
+    switch (step) {
+    case Step::Command:
+        rot->click();
+        break;
+    case Step::Undo:
+        QTest::keySequence(memo, QKeySequence::Undo);
+        break;
+    case Step::Redo:
+        QTest::keySequence(memo, QKeySequence::Redo);
+        break;
+    }
     setrlimit(RLIMIT_AS, &original);
     closeErrorBox.stop();
 
@@ -107,12 +134,12 @@ int Child(int argc, char *argv[], long headroom)
         return kEditBlockOpen;
     QTest::keyClick(memo, Qt::Key_Backspace);
 
-    const QString after = memo->text();
-    if (after == text)
+    const QString now = memo->Text();
+    if (now == after)
+        return kDone;
+    if (now == before)
         return errorShown ? kKept : kSilentFailure;
-    const std::u16string colored = markup::ColorizeText(
-        std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())), u"footman", u"FFFF0000");
-    return after == QStringView(colored) ? kDone : kWrongText;
+    return kWrongText;
 }
 
 const char *Describe(int status)
@@ -143,17 +170,23 @@ int main(int argc, char *argv[])
     const long last = argc > 2 ? std::atol(argv[2]) : 300;
     const long step = argc > 3 ? std::max(1L, std::atol(argv[3])) : 10;
     int faults = 0;
-    std::printf("headroom   outcome\n");
-    for (long megabytes = first; megabytes <= last; megabytes += step) {
-        std::fflush(stdout);
-        const pid_t child = fork();
-        if (child == 0)
-            std::_Exit(Child(argc, argv, megabytes << 20));
-        int status = 0;
-        waitpid(child, &status, 0);
-        const bool fine = WIFEXITED(status) && (WEXITSTATUS(status) == kDone || WEXITSTATUS(status) == kKept);
-        faults += fine ? 0 : 1;
-        std::printf("+%4ld MB   %s\n", megabytes, Describe(status));
+    const std::pair<Step, const char *> steps[]
+        = {{Step::Command, "command"}, {Step::Undo, "undo"}, {Step::Redo, "redo"}};
+    for (const auto &[taken, name] : steps) {
+        if (argc > 4 && std::strcmp(argv[4], name) != 0)
+            continue;
+        std::printf("%-8s headroom   outcome\n", name);
+        for (long megabytes = first; megabytes <= last; megabytes += step) {
+            std::fflush(stdout);
+            const pid_t child = fork();
+            if (child == 0)
+                std::_Exit(Child(argc, argv, taken, megabytes << 20));
+            int status = 0;
+            waitpid(child, &status, 0);
+            const bool fine = WIFEXITED(status) && (WEXITSTATUS(status) == kDone || WEXITSTATUS(status) == kKept);
+            faults += fine ? 0 : 1;
+            std::printf("         +%4ld MB   %s\n", megabytes, Describe(status));
+        }
     }
     std::printf("%d fault(s)\n", faults);
     return faults == 0 ? 0 : 1;

@@ -5,24 +5,27 @@
 
 #include "form_driver.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QLabel>
-#include <QMessageBox>
+#include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTest>
 
-#include <random>
-#include <stdexcept>
-
+// The Qt window's own: its widgets, Qt's dialogs and clipboard, and the keys
+// and menus of QPlainTextEdit. What both windows do alike is in the
+// contract (tst_contract).
 namespace {
-
-const QString kRed = QStringLiteral("FFFF0000");
 
 QString Text(std::string_view utf8)
 {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString Code(std::size_t preset)
+{
+    return Text(markup::kPresets[preset].code);
 }
 
 } // namespace
@@ -38,40 +41,19 @@ private slots:
     void layout();
     void window();
     void tabOrder();
-    void keysPressAFocusedButton_data();
-    void keysPressAFocusedButton();
+    void accessibleNames();
 
-    void presets_data();
-    void presets();
-    void mouseReleaseRemembersSelection_data();
-    void mouseReleaseRemembersSelection();
-    void keyboardSelectionIsNotRemembered();
-    void repeatNests();
-    void editedTextNoLongerHoldingSelection();
-    void emptySelectionLeavesText();
-    void multiLineSelection_data();
-    void multiLineSelection();
-    void keepsEveryCharacter_data();
-    void keepsEveryCharacter();
-    void agreesWithColorizeText();
+    void shiftEnterBreaksTheLineAsEnterDoes();
     void copyKeepsEveryCharacter();
-    void afterACommandTheKeysActOnTheBox();
-    void caretAndViewStayWithTheText();
     void commandIsOneUndoStep();
-    void palette_data();
-    void palette();
-    void paletteStartsFromLastConfirmedColour();
-    void failureKeepsText_data();
-    void failureKeepsText();
-    void systemColorsComeFromThePalette();
+    void menuUndoBringsBackThePlace();
+    void colourDialogOpensOverTheWindow();
     void qtDialogsSpeakTheDesktopsLanguage();
+    void systemColorsComeFromThePalette();
 
 private:
-    void type(const QString &text) { driver->type(text); }
-    void paste(const QString &text) { driver->paste(text); }
-    void markWithMouse(int from, int to);
-    void click(const char *button) { driver->click(QLatin1String(button)); }
-    QString boxText() const { return memo->text(); }
+    void click(const char *button) { driver->Click(button); }
+    QString boxText() const { return memo->Text(); }
 
     std::unique_ptr<FormDriver> driver;
     TForm1 *form = nullptr;
@@ -89,13 +71,6 @@ void TestForm1::init()
 void TestForm1::cleanup()
 {
     driver.reset();
-}
-
-void TestForm1::markWithMouse(int from, int to)
-{
-    driver->markWithMouse(from, to);
-    QCOMPARE(memo->textCursor().selectionStart(), std::min(from, to));
-    QCOMPARE(memo->textCursor().selectionEnd(), std::max(from, to));
 }
 
 void TestForm1::layout_data()
@@ -186,212 +161,40 @@ void TestForm1::tabOrder()
     QCOMPARE(QApplication::focusWidget()->objectName(), expected[1]);
 }
 
-void TestForm1::keysPressAFocusedButton_data()
+// The names that a screen reader reads: "Text:" for the box, and each
+// button's caption. (The end-to-end test reads them through AT-SPI.)
+void TestForm1::accessibleNames()
 {
-    QTest::addColumn<Qt::Key>("key");
-    QTest::newRow("Space") << Qt::Key_Space;
-    QTest::newRow("Return") << Qt::Key_Return;
-    QTest::newRow("Enter") << Qt::Key_Enter;
-}
-
-void TestForm1::keysPressAFocusedButton()
-{
-    QFETCH(Qt::Key, key);
-    type(QStringLiteral("Orc Orc"));
-    markWithMouse(0, 3);
-    auto *rot = form->findChild<QPushButton *>(QStringLiteral("Button1"));
-    rot->setFocus();
-    QTest::keyClick(rot, key);
-    QCOMPARE(boxText(), QStringLiteral("|cFFFF0000Orc|r |cFFFF0000Orc|r"));
-}
-
-void TestForm1::presets_data()
-{
-    QTest::addColumn<QString>("code");
-    QTest::newRow("Button1") << "FFFF0000";
-    QTest::newRow("Button2") << "FF0000FF";
-    QTest::newRow("Button3") << "FF00FFFF";
-    QTest::newRow("Button4") << "FFFF00FF";
-    QTest::newRow("Button5") << "FFFFFF00";
-    QTest::newRow("Button6") << "FFFF8800";
-}
-
-void TestForm1::presets()
-{
-    QFETCH(QString, code);
-    type(QStringLiteral("Deals damage. Damage, damage!"));
-    markWithMouse(6, 12);
-    QCOMPARE(form->selection(), QStringLiteral("damage"));
-
-    click(QTest::currentDataTag());
-    QCOMPARE(boxText(), QStringLiteral("Deals |c%1damage|r. Damage, |c%1damage|r!").arg(code));
-    QCOMPARE(form->selection(), QStringLiteral("damage"));
-}
-
-void TestForm1::mouseReleaseRemembersSelection_data()
-{
-    QTest::addColumn<Qt::MouseButton>("button");
-    QTest::addColumn<QString>("expected");
-    // A left click marks nothing; the right and middle buttons leave the
-    // keyboard's selection in place, and their release takes it.
-    QTest::newRow("left") << Qt::LeftButton << QString();
-    QTest::newRow("right") << Qt::RightButton << QStringLiteral("bar");
-    QTest::newRow("middle") << Qt::MiddleButton << QStringLiteral("bar");
-}
-
-void TestForm1::mouseReleaseRemembersSelection()
-{
-    QFETCH(Qt::MouseButton, button);
-    QFETCH(QString, expected);
-    type(QStringLiteral("foo bar"));
-    markWithMouse(0, 3);
-    QCOMPARE(form->selection(), QStringLiteral("foo"));
-    QTest::keyClick(memo, Qt::Key_End);
-    for (int i = 0; i < 3; ++i)
-        QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
-    QCOMPARE(memo->selectedText(), QStringLiteral("bar"));
-
-    driver->clickWith(button, memo->viewport()->rect().center());
-    QCOMPARE(form->selection(), expected);
-    QCOMPARE(boxText(), QStringLiteral("foo bar"));
-}
-
-void TestForm1::keyboardSelectionIsNotRemembered()
-{
-    type(QStringLiteral("foo bar"));
-    markWithMouse(0, 3);
-    QTest::keyClick(memo, Qt::Key_End);
-    for (int i = 0; i < 3; ++i)
-        QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
-    click("Button1");
-    QCOMPARE(boxText(), QStringLiteral("|cFFFF0000foo|r bar"));
-}
-
-void TestForm1::repeatNests()
-{
-    type(QStringLiteral("word"));
-    markWithMouse(0, 4);
-    click("Button1");
-    click("Button2");
-    QCOMPARE(boxText(), QStringLiteral("|cFFFF0000|cFF0000FFword|r|r"));
-}
-
-void TestForm1::editedTextNoLongerHoldingSelection()
-{
-    type(QStringLiteral("foo bar"));
-    markWithMouse(4, 7);
-    QTest::keyClick(memo, Qt::Key_Backspace);
-    type(QStringLiteral("z"));
-    const int undoSteps = memo->document()->availableUndoSteps();
-    click("Button1");
-    QCOMPARE(boxText(), QStringLiteral("foo z"));
-    QCOMPARE(memo->document()->availableUndoSteps(), undoSteps);
-}
-
-void TestForm1::emptySelectionLeavesText()
-{
-    type(QStringLiteral("foo bar"));
-    click("Button1");
-    QCOMPARE(boxText(), QStringLiteral("foo bar"));
-    markWithMouse(2, 2);
-    QVERIFY(form->selection().isEmpty());
-    click("Button6");
-    QCOMPARE(boxText(), QStringLiteral("foo bar"));
-}
-
-void TestForm1::multiLineSelection_data()
-{
-    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    QTest::addColumn<QString>("lineBreak");
-    QTest::addColumn<int>("blocks");
-    // Enter starts a paragraph, Shift+Enter a line within it.
-    QTest::newRow("Enter") << Qt::KeyboardModifiers() << "\n" << 3;
-    QTest::newRow("Shift+Enter") << Qt::KeyboardModifiers(Qt::ShiftModifier) << "\u2028" << 1;
-}
-
-void TestForm1::multiLineSelection()
-{
-    QFETCH(Qt::KeyboardModifiers, modifiers);
-    QFETCH(QString, lineBreak);
-    QFETCH(int, blocks);
-    type(QStringLiteral("ab"));
-    QTest::keyClick(memo, Qt::Key_Return, modifiers);
-    type(QStringLiteral("cd ab"));
-    QTest::keyClick(memo, Qt::Key_Return, modifiers);
-    type(QStringLiteral("cd"));
-    markWithMouse(1, 4);
-    QCOMPARE(form->selection(), QStringLiteral("b%1c").arg(lineBreak));
-    click("Button1");
-    QCOMPARE(boxText(), QStringLiteral("a|cFFFF0000b%1c|rd a|cFFFF0000b%1c|rd").arg(lineBreak));
-    QCOMPARE(memo->document()->blockCount(), blocks);
-}
-
-void TestForm1::keepsEveryCharacter_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("to");
-    QTest::newRow("no-break space") << QStringLiteral("10\u00a0Gold, 10\u00a0Gold") << 0 << 7;
-    QTest::newRow("tab") << QStringLiteral("a\tb\tc a\tb") << 0 << 3;
-    QTest::newRow("emoji") << QStringLiteral("🔥 Fire 🔥 fire") << 0 << 7;
-    QTest::newRow("CJK") << QStringLiteral("火焰之王 火焰") << 0 << 2;
-    QTest::newRow("combining marks") << QStringLiteral("Cafe\u0301 cafe\u0301 Cafe") << 6 << 11;
-    QTest::newRow("line separator") << QStringLiteral("one\u2028two one\u2028two") << 0 << 7;
-}
-
-void TestForm1::keepsEveryCharacter()
-{
-    QFETCH(QString, text);
-    QFETCH(int, from);
-    QFETCH(int, to);
-    paste(text);
-    QCOMPARE(boxText(), text);
-    markWithMouse(from, to);
-    const QString selection = text.mid(from, to - from);
-    QCOMPARE(form->selection(), selection);
-
-    click("Button1");
-    const QString expected = Colorized(text, selection, kRed);
-    QCOMPARE(boxText(), expected);
-    QVERIFY(expected.size() > text.size());
-}
-
-// Random texts and selections: the box holds exactly what ColorizeText makes
-// of its text, and undo gives the text back.
-void TestForm1::agreesWithColorizeText()
-{
-    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("ab"), QStringLiteral(" "),
-        QStringLiteral("\n"), QStringLiteral("|c"), QStringLiteral("|r"), QStringLiteral("F"), QStringLiteral("🔥"),
-        QString(QChar(0xD800)), QStringLiteral("\ufeff"), QString(QChar(0))};
-    std::mt19937 random(15122026);
-    const auto below = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
-    for (int round = 0; round < 200; ++round) {
-        QString text;
-        for (int n = below(40); n > 0; --n)
-            text += pieces[below(static_cast<int>(std::size(pieces)))];
-        memo->setPlainText(text);
-        QCOMPARE(boxText(), text);
-        const int from = below(static_cast<int>(text.size()) + 1);
-        const int to = std::min(static_cast<int>(text.size()), from + below(6));
-        driver->markAndTake(from, to);
-        const QString selection = text.mid(from, to - from);
-        QCOMPARE(form->selection(), selection);
-
-        click(round % 2 ? "Button1" : "Button6");
-        QCOMPARE(boxText(), Colorized(text, selection, round % 2 ? kRed : QStringLiteral("FFFF8800")));
-        if (boxText() != text) {
-            QTest::keySequence(memo, QKeySequence::Undo);
-            QCOMPARE(boxText(), text);
-        }
+    for (const form1::Control &control : form1::kControls) {
+        if (control.kind == form1::Kind::Label)
+            continue;
+        auto *widget = form->findChild<QWidget *>(Text(control.name));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        const QString expected
+            = control.kind == form1::Kind::Memo ? Text(form1::Named("Label2").caption) : Text(control.caption);
+        QCOMPARE(accessible->text(QAccessible::Name), expected);
     }
+}
+
+// QPlainTextEdit puts a line separator (U+2028) into the text on
+// Shift+Enter; the game would take it for a character.
+void TestForm1::shiftEnterBreaksTheLineAsEnterDoes()
+{
+    driver->Type(u"ab");
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+    driver->Type(u"cd");
+    QTest::keyClick(memo, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+    driver->Type(u"ef");
+    QCOMPARE(boxText(), QStringLiteral("ab\ncd\nef"));
+    QCOMPARE(memo->document()->blockCount(), 3);
 }
 
 void TestForm1::copyKeepsEveryCharacter()
 {
-    paste(QStringLiteral("10\u00a0Gold\u2028first"));
-    QTest::keyClick(memo, Qt::Key_Return);
-    paste(QStringLiteral("\t🔥"));
+    driver->Paste(u"10\u00a0Gold\u2028first\n\t\U0001F525");
     const QString text = QStringLiteral("10\u00a0Gold\u2028first\n\t🔥");
+    QCOMPARE(boxText(), text);
     QTest::keySequence(memo, QKeySequence::SelectAll);
     QTest::keySequence(memo, QKeySequence::Copy);
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
@@ -402,187 +205,73 @@ void TestForm1::copyKeepsEveryCharacter()
     QVERIFY(boxText().isEmpty());
 }
 
-// The keys go to the box after a command, whether the button was clicked or
-// pressed with the keyboard.
-void TestForm1::afterACommandTheKeysActOnTheBox()
-{
-    type(QStringLiteral("Peon and peon"));
-    markWithMouse(9, 13);
-    click("Button5");
-    QCOMPARE(QApplication::focusWidget(), memo);
-    QGuiApplication::clipboard()->clear();
-    QTest::keySequence(QApplication::focusWidget(), QKeySequence::SelectAll);
-    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Copy);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Peon and |cFFFFFF00peon|r"));
-
-    auto *lila = form->findChild<QPushButton *>(QStringLiteral("Button4"));
-    lila->setFocus();
-    QTest::keyClick(lila, Qt::Key_Space);
-    QCOMPARE(QApplication::focusWidget(), memo);
-    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Undo);
-    QCOMPARE(boxText(), QStringLiteral("Peon and |cFFFFFF00peon|r"));
-}
-
-// A long text: the view stays on the line that was coloured, and the caret
-// and the marking stay with the characters around them.
-void TestForm1::caretAndViewStayWithTheText()
-{
-    QString text;
-    for (int line = 0; line < 30'000; ++line)
-        text += QStringLiteral("Line %1: the grunt hits the peon.\n").arg(line);
-    memo->setPlainText(text);
-    const int lineStart = static_cast<int>(text.indexOf(QStringLiteral("Line 20000:")));
-    QTextCursor cursor(memo->document());
-    cursor.setPosition(lineStart);
-    memo->setTextCursor(cursor);
-    memo->centerCursor();
-    QApplication::processEvents();
-    const int firstVisibleLine = memo->verticalScrollBar()->value();
-    QVERIFY(firstVisibleLine > 19'000);
-
-    const int grunt = lineStart + 16;
-    markWithMouse(grunt, grunt + 5);
-    QCOMPARE(form->selection(), QStringLiteral("grunt"));
-    click("Button1");
-    QApplication::processEvents();
-
-    QCOMPARE(memo->verticalScrollBar()->value(), firstVisibleLine);
-    const int tagsBefore = 20'000 * 12;
-    QCOMPARE(memo->textCursor().selectionStart(), grunt + tagsBefore);
-    QCOMPARE(memo->textCursor().selectedText(), QStringLiteral("|cFFFF0000grunt|r"));
-    QCOMPARE(memo->textCursor().position(), grunt + tagsBefore + 17);
-
-    // A caret inside an occurrence keeps its place in the word, behind the
-    // new tag's "|c" and code.
-    cursor = memo->textCursor();
-    cursor.setPosition(grunt + tagsBefore + 12);
-    memo->setTextCursor(cursor);
-    click("Button2");
-    QCOMPARE(memo->textCursor().position(), grunt + 2 * tagsBefore + 12 + 10);
-    QCOMPARE(memo->document()->characterAt(memo->textCursor().position()), QLatin1Char('u'));
-}
-
+// Qt's undo has many levels: commands and typing are undone and redone one
+// step at a time, in order.
 void TestForm1::commandIsOneUndoStep()
 {
-    type(QStringLiteral("foo"));
-    markWithMouse(0, 3);
+    driver->Type(u"foo");
+    driver->MarkWithMouse(0, 3);
     const int stepsBefore = memo->document()->availableUndoSteps();
     click("Button1");
     QCOMPARE(memo->document()->availableUndoSteps(), stepsBefore + 1);
+    const QString red = boxText();
     QTest::keyClick(memo, Qt::Key_End);
-    type(QStringLiteral("!"));
+    driver->Type(u"!");
     click("Button2");
     const QString twice = boxText();
-    QCOMPARE(twice, QStringLiteral("|cFFFF0000|cFF0000FFfoo|r|r!"));
+    QCOMPARE(twice, QStringLiteral("|c%1|c%2foo|r|r!").arg(Code(0), Code(1)));
 
     QTest::keySequence(memo, QKeySequence::Undo);
-    QCOMPARE(boxText(), QStringLiteral("|cFFFF0000foo|r!"));
+    QCOMPARE(boxText(), red + QStringLiteral("!"));
     QTest::keySequence(memo, QKeySequence::Undo);
-    QCOMPARE(boxText(), QStringLiteral("|cFFFF0000foo|r"));
+    QCOMPARE(boxText(), red);
     QTest::keySequence(memo, QKeySequence::Undo);
     QCOMPARE(boxText(), QStringLiteral("foo"));
 
     QTest::keySequence(memo, QKeySequence::Redo);
-    QCOMPARE(boxText(), QStringLiteral("|cFFFF0000foo|r"));
+    QCOMPARE(boxText(), red);
     QTest::keySequence(memo, QKeySequence::Redo);
     QTest::keySequence(memo, QKeySequence::Redo);
     QCOMPARE(boxText(), twice);
 }
 
-void TestForm1::palette_data()
+// The context menu's "Rückgängig" does what Ctrl+Z does.
+void TestForm1::menuUndoBringsBackThePlace()
 {
-    QTest::addColumn<bool>("confirm");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("confirm") << true << "ring of |cFFFFA500fire|r";
-    QTest::newRow("cancel") << false << "ring of fire";
-}
-
-void TestForm1::palette()
-{
-    QFETCH(bool, confirm);
-    QFETCH(QString, expected);
-    type(QStringLiteral("ring of fire"));
-    markWithMouse(8, 12);
-
-    QColor startColor;
-    WhenModalOpens<QColorDialog>([&startColor, confirm](QColorDialog *dialog) {
-        startColor = dialog->currentColor();
-        QVERIFY(!dialog->testOption(QColorDialog::ShowAlphaChannel));
-        dialog->setCurrentColor(QColor(255, 165, 0));
-        confirm ? dialog->accept() : dialog->reject();
-    });
-    click("Button10");
-    QCOMPARE(startColor, QColor(Qt::black));
-    QCOMPARE(boxText(), expected);
-    QCOMPARE(form->selection(), QStringLiteral("fire"));
-}
-
-void TestForm1::paletteStartsFromLastConfirmedColour()
-{
-    QList<QColor> startColors;
-    const auto choose = [&startColors](QColor color, bool confirm) {
-        WhenModalOpens<QColorDialog>([&startColors, color, confirm](QColorDialog *dialog) {
-            startColors << dialog->currentColor();
-            dialog->setCurrentColor(color);
-            confirm ? dialog->accept() : dialog->reject();
-        });
-    };
-    choose(Qt::green, true);
-    click("Button10");
-    choose(Qt::blue, false);
-    click("Button10");
-    choose(Qt::red, false);
-    click("Button10");
-    QCOMPARE(startColors, (QList<QColor> {Qt::black, Qt::green, Qt::green}));
-}
-
-void TestForm1::failureKeepsText_data()
-{
-    QTest::addColumn<bool>("outOfMemory");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("error") << false << "Zu viele Fundstellen";
-    QTest::newRow("out of memory")
-        << true << "Für diesen Befehl reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
-}
-
-void TestForm1::failureKeepsText()
-{
-    QFETCH(bool, outOfMemory);
-    QFETCH(QString, message);
-    driver = std::make_unique<FormDriver>(
-        std::make_unique<TForm1>([outOfMemory](std::u16string_view, std::u16string_view) -> std::vector<std::size_t> {
-            if (outOfMemory)
-                throw std::bad_alloc();
-            throw std::runtime_error("Zu viele Fundstellen");
-        }));
-    QVERIFY(driver->shown());
-    form = driver->form.get();
-    memo = driver->memo;
-    type(QStringLiteral("keep me"));
-    markWithMouse(0, 4);
-
-    QString shown;
-    WhenModalOpens<QMessageBox>([&shown](QMessageBox *box) {
-        QCOMPARE(box->icon(), QMessageBox::Critical);
-        shown = box->text();
-        box->accept();
-    });
+    driver->Paste(u"apple one\nword two\napple three");
+    driver->MarkWithMouse(0, 5);
     click("Button1");
-    QCOMPARE(shown, message);
-    QCOMPARE(boxText(), QStringLiteral("keep me"));
+    QVERIFY(boxText() != QStringLiteral("apple one\nword two\napple three"));
 
-    // And the program goes on.
-    QTest::keyClick(memo, Qt::Key_End);
-    type(QStringLiteral("!"));
-    QCOMPARE(boxText(), QStringLiteral("keep me!"));
+    const QPoint at = memo->cursorRect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, memo->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(memo->viewport(), &request);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    auto *undo = menu->findChild<QAction *>(QStringLiteral("edit-undo"));
+    QVERIFY(undo);
+    undo->trigger();
+    menu->close();
+    QCOMPARE(boxText(), QStringLiteral("apple one\nword two\napple three"));
+    QCOMPARE(memo->textCursor().anchor(), 0);
+    QCOMPARE(memo->textCursor().position(), 5);
 }
 
-void TestForm1::systemColorsComeFromThePalette()
+void TestForm1::colourDialogOpensOverTheWindow()
 {
-    const QColor button = QGuiApplication::palette().color(QPalette::Active, QPalette::Button);
-    const auto clBtnFace = static_cast<markup::TColor>(0xFF00000Fu);
-    QCOMPARE(QString::fromStdString(markup::ColorToCode(clBtnFace, DesktopSystemColor)),
-        QStringLiteral("FF") + button.name(QColor::HexRgb).mid(1).toUpper());
+    QPoint dialogCentre;
+    WhenModalOpens<QColorDialog>([&dialogCentre](QColorDialog *dialog) {
+        dialogCentre = dialog->frameGeometry().center();
+        dialog->reject();
+    });
+    click("Button10");
+    const QPoint formCentre = form->frameGeometry().center();
+    QVERIFY2((dialogCentre - formCentre).manhattanLength() <= 2,
+        qPrintable(QStringLiteral("dialog centred at %1,%2, window at %3,%4")
+                       .arg(dialogCentre.x())
+                       .arg(dialogCentre.y())
+                       .arg(formCentre.x())
+                       .arg(formCentre.y())));
 }
 
 void TestForm1::qtDialogsSpeakTheDesktopsLanguage()
@@ -595,6 +284,14 @@ void TestForm1::qtDialogsSpeakTheDesktopsLanguage()
         dialog->reject();
     });
     click("Button10");
+}
+
+void TestForm1::systemColorsComeFromThePalette()
+{
+    const QColor button = QGuiApplication::palette().color(QPalette::Active, QPalette::Button);
+    const auto clBtnFace = static_cast<markup::TColor>(0xFF00000Fu);
+    QCOMPARE(QString::fromStdString(markup::ColorToCode(clBtnFace, DesktopSystemColor)),
+        QStringLiteral("FF") + button.name(QColor::HexRgb).mid(1).toUpper());
 }
 
 std::unique_ptr<QObject> MakeTest()

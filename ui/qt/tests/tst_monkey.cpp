@@ -1,5 +1,6 @@
 #include "desktop_colors.h"
 #include "markup/color_code.h"
+#include "markup/colorize.h"
 
 #include "form_driver.h"
 
@@ -9,6 +10,7 @@
 
 #include <optional>
 #include <random>
+#include <string>
 
 /*
  * Random use of the window: typing, pasting, marking with every mouse button,
@@ -21,6 +23,13 @@
  */
 
 namespace {
+
+// ColorizeText on the text as the box holds it.
+QString Colorized(const QString &text, const QString &selection, const QString &code)
+{
+    return form1::FromUtf16<QString>(
+        markup::ColorizeText(form1::Utf16(text), form1::Utf16(selection), form1::Utf16(code)));
+}
 
 unsigned EnvironmentNumber(const char *name, unsigned fallback)
 {
@@ -110,13 +119,13 @@ private:
         QString typed;
         for (std::size_t n = 1 + Below(6); n > 0; --n)
             typed += QLatin1Char(kKeys[Below(sizeof kKeys - 1)]);
-        driver_.type(typed);
+        QTest::keyClicks(driver_.memo, typed);
         return QStringLiteral("type \"%1\"").arg(typed);
     }
 
     QString Paste()
     {
-        if (driver_.text().size() > 3000) {
+        if (driver_.memo->Text().size() > 3000) {
             QTest::keySequence(driver_.memo, QKeySequence::SelectAll);
             QTest::keyClick(driver_.memo, Qt::Key_Delete);
             return QStringLiteral("clear");
@@ -145,14 +154,14 @@ private:
         const int from = RandomPosition();
         if (button == Qt::LeftButton && Below(4) != 0) {
             const int to = RandomPosition();
-            driver_.markWithMouse(from, to);
-            expectedSelection_ = driver_.memo->selectedText();
+            driver_.MarkWithMouse(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+            expectedSelection_ = driver_.memo->SelectedText();
             return QStringLiteral("drag %1 to %2").arg(from).arg(to);
         }
         // The middle button's release takes the marking before it pastes.
-        const QString markedBefore = driver_.memo->selectedText();
+        const QString markedBefore = driver_.memo->SelectedText();
         driver_.clickWith(button, driver_.pointAt(from));
-        expectedSelection_ = button == Qt::MiddleButton ? markedBefore : driver_.memo->selectedText();
+        expectedSelection_ = button == Qt::MiddleButton ? markedBefore : driver_.memo->SelectedText();
         return QStringLiteral("click button %1 at %2").arg(button).arg(from);
     }
 
@@ -160,7 +169,7 @@ private:
     {
         const std::size_t preset = Below(markup::kPresets.size());
         const QString code = QString::fromLatin1(markup::kPresets[preset].code);
-        ColourCommand([this, preset] { driver_.click(QStringLiteral("Button%1").arg(preset + 1)); }, code);
+        CheckColourCommand([this, preset] { driver_.Click("Button" + std::to_string(preset + 1)); }, code);
         return QStringLiteral("Button%1").arg(preset + 1);
     }
 
@@ -174,15 +183,15 @@ private:
         });
         const QString code = QString::fromStdString(markup::ColorToCode(ToTColor(color)));
         if (confirm)
-            ColourCommand([this] { driver_.click(QStringLiteral("Button10")); }, code);
+            CheckColourCommand([this] { driver_.Click("Button10"); }, code);
         else
-            Unchanged([this] { driver_.click(QStringLiteral("Button10")); });
+            Unchanged([this] { driver_.Click("Button10"); });
         return QStringLiteral("palette %1 %2").arg(color.name(), confirm ? "confirmed" : "cancelled");
     }
 
     QString UndoOrRedo()
     {
-        if (LastStepIsColourCommand() && Below(4) != 0) {
+        if (LastStepIsCheckColourCommand() && Below(4) != 0) {
             QTest::keySequence(driver_.memo, QKeySequence::Undo);
             Expect(lastCommand_->before, "the text before the colour command");
             if (Below(2) == 0) {
@@ -201,9 +210,9 @@ private:
         return undo ? QStringLiteral("undo") : QStringLiteral("redo");
     }
 
-    template <typename Click> void ColourCommand(Click click, const QString &code)
+    template <typename Click> void CheckColourCommand(Click click, const QString &code)
     {
-        const QString before = driver_.text();
+        const QString before = driver_.memo->Text();
         const QString expected = Colorized(before, expectedSelection_, code);
         click();
         Expect(expected, "ColorizeText of the text before");
@@ -216,7 +225,7 @@ private:
 
     template <typename Click> void Unchanged(Click click)
     {
-        const QString before = driver_.text();
+        const QString before = driver_.memo->Text();
         click();
         Expect(before, "the text before");
     }
@@ -227,8 +236,8 @@ private:
             qWarning() << "the window remembers" << driver_.form->selection() << "instead of" << expectedSelection_;
             failed_ = true;
         }
-        if (driver_.text() != expected) {
-            qWarning() << "the box holds" << driver_.text() << "instead of" << what << expected;
+        if (driver_.memo->Text() != expected) {
+            qWarning() << "the box holds" << driver_.memo->Text() << "instead of" << what << expected;
             failed_ = true;
         }
     }
@@ -239,9 +248,9 @@ private:
     QString expectedSelection_;
     // Whether nothing has been done since the last colour command, so that
     // undo takes it back.
-    bool LastStepIsColourCommand() const
+    bool LastStepIsCheckColourCommand() const
     {
-        return lastCommand_ && driver_.text() == lastCommand_->after
+        return lastCommand_ && driver_.memo->Text() == lastCommand_->after
             && driver_.memo->document()->availableUndoSteps() == lastCommand_->undoSteps;
     }
 

@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 
 // The program reads and writes no settings, not even those that Qt's colour
 // dialog shares among all Qt programs. The test runs with XDG_CONFIG_HOME in
@@ -54,7 +55,7 @@ void TestSettings::colourDialogNeitherReadsNorWritesSettings()
             QCOMPARE(QColorDialog::customColor(0), QColor(Qt::darkGreen));
             dialog->accept();
         });
-        driver.click(QStringLiteral("Button10"));
+        driver.Click("Button10");
         QCOMPARE(firstCustomColour, QColor(Qt::white));
     }
 

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "markup/colorize.h"
+
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+/*
+ * What both windows share besides their layout: the messages of their error
+ * boxes, the colour command as ApplyColor makes it, and a toolkit's string
+ * seen as the UTF-16 that the colour markup works on.
+ */
+
+namespace form1 {
+
+// The error boxes' caption and the window's own messages, in UTF-8.
+inline constexpr std::string_view kErrorCaption = "Glintmark";
+inline constexpr std::string_view kOutOfMemory
+    = "Für diesen Befehl reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
+inline constexpr std::string_view kTextRefused
+    = "Das Textfeld nimmt den gefärbten Text nicht auf. Der Text bleibt, wie er war.";
+inline constexpr std::string_view kUndoRefused
+    = "Für Rückgängig reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
+inline constexpr std::string_view kRedoRefused
+    = "Für Wiederherstellen reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
+inline constexpr std::string_view kStepPartlyDone
+    = "Der Arbeitsspeicher reichte nur für einen Teil der Farbtags: Einige stehen im Text, andere nicht. "
+      "Der Verlauf für Rückgängig ist gelöscht.";
+inline constexpr std::string_view kUnknownError = "Unbekannter Fehler";
+
+// An error with one of the window's own messages, which the application's
+// error handler shows as it is. Made without allocating, so that it can be
+// thrown when memory is short.
+class WindowError : public std::exception {
+public:
+    // `message` is one of the messages above.
+    explicit WindowError(std::string_view message)
+        : message_(message)
+    { }
+
+    const char *what() const noexcept override { return message_.data(); }
+
+private:
+    std::string_view message_;
+};
+
+// A toolkit's string of 16-bit code units (QString, or std::wstring on
+// Windows) as the UTF-16 that it holds, and back.
+template <typename String> std::u16string_view Utf16(const String &text)
+{
+    static_assert(sizeof(*std::data(text)) == sizeof(char16_t), "a string of 16-bit code units");
+    return {reinterpret_cast<const char16_t *>(std::data(text)), static_cast<std::size_t>(std::size(text))};
+}
+
+template <typename String> String FromUtf16(std::u16string_view text)
+{
+    using Unit = std::remove_cvref_t<decltype(*std::data(std::declval<const String &>()))>;
+    using Size = decltype(std::size(std::declval<const String &>()));
+    static_assert(sizeof(Unit) == sizeof(char16_t), "a string of 16-bit code units");
+    return String(reinterpret_cast<const Unit *>(text.data()), static_cast<Size>(text.size()));
+}
+
+// The starts of the occurrences of a selection in a text.
+using OccurrenceFinder
+    = std::function<std::vector<std::size_t>(std::u16string_view text, std::u16string_view selection)>;
+
+// markup::FindOccurrences, which the window searches with unless a test
+// gives it a stand-in.
+inline OccurrenceFinder DefaultOccurrenceFinder()
+{
+    return [](std::u16string_view text, std::u16string_view selection) {
+        return markup::FindOccurrences(text, selection);
+    };
+}
+
+// The colour command of ApplyColor: the occurrences of `selection` in the
+// box's `text`, as `find` gives them, coloured with `code`.
+inline markup::ColorCommand<char16_t> MakeColorCommand(
+    const OccurrenceFinder &find, std::u16string_view text, std::u16string_view selection, std::string_view code)
+{
+    return {find(text, selection), selection.size(), std::u16string(code.begin(), code.end())};
+}
+
+} // namespace form1

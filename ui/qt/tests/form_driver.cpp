@@ -1,0 +1,231 @@
+#include "form_driver.h"
+
+#include <QColorDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+namespace {
+
+QString ToQString(std::u16string_view text)
+{
+    return form1::FromUtf16<QString>(text);
+}
+
+Qt::MouseButton ToQt(contract::MouseButton button)
+{
+    switch (button) {
+    case contract::MouseButton::Left:
+        return Qt::LeftButton;
+    case contract::MouseButton::Right:
+        return Qt::RightButton;
+    case contract::MouseButton::Middle:
+        return Qt::MiddleButton;
+    case contract::MouseButton::Back:
+        return Qt::BackButton;
+    case contract::MouseButton::Forward:
+        return Qt::ForwardButton;
+    }
+    return Qt::NoButton;
+}
+
+} // namespace
+
+FormDriver::FormDriver()
+{
+    // Error boxes are modal: they are closed from within their own event
+    // loop, where this timer goes on.
+    QObject::connect(&errorBoxes_, &QTimer::timeout, [this] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        const bool errorBox
+            = box->icon() == QMessageBox::Critical && box->windowTitle() == QString::fromUtf8(form1::kErrorCaption);
+        errors_.push_back(
+            (errorBox ? QString() : QStringLiteral("not an error box: ")).toStdString() + box->text().toStdString());
+        box->accept();
+    });
+    errorBoxes_.start(10);
+    Restart();
+}
+
+void FormDriver::Restart(form1::OccurrenceFinder search)
+{
+    memo = nullptr;
+    form = std::make_unique<TForm1>(std::move(search));
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    memo = form->findChild<TMemo *>(QStringLiteral("Memo1"));
+    if (memo != nullptr)
+        memo->setFocus();
+}
+
+bool FormDriver::shown() const
+{
+    return QTest::qWaitForWindowExposed(form.get()) && memo != nullptr;
+}
+
+std::u16string FormDriver::Text() const
+{
+    return std::u16string(form1::Utf16(memo->Text()));
+}
+
+std::u16string FormDriver::Selection() const
+{
+    return std::u16string(form1::Utf16(form->selection()));
+}
+
+contract::BoxState FormDriver::State() const
+{
+    const QTextCursor cursor = memo->textCursor();
+    // The top line, found where a click at the top of the box would go.
+    const QTextCursor top = memo->cursorForPosition(QPoint(0, memo->fontMetrics().height() / 2 + 2));
+    const QTextBlock block = top.block();
+    const QTextLayout *layout = block.layout();
+    const int line = layout->lineForTextPosition(top.positionInBlock()).lineNumber();
+    const int topLineStart = block.position() + layout->lineAt(line).textStart();
+    const int topLineEnd = line + 1 < layout->lineCount() ? block.position() + layout->lineAt(line + 1).textStart()
+                                                          : block.position() + block.length();
+
+    const QRect caret = memo->cursorRect();
+    const QRect view = memo->viewport()->rect();
+    const bool visible = view.contains(caret);
+    return {
+        static_cast<std::size_t>(cursor.anchor()),
+        static_cast<std::size_t>(cursor.position()),
+        static_cast<std::size_t>(topLineStart),
+        static_cast<std::size_t>(topLineEnd),
+        visible,
+        visible && caret.bottom() + caret.height() >= view.height(),
+        // The offscreen platform activates no window when a dialog closes;
+        // the window's focus is where the keyboard goes once it is active.
+        form->focusWidget() == memo,
+    };
+}
+
+bool FormDriver::WaitCursorShown() const
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
+
+void FormDriver::Paste(std::u16string_view text)
+{
+    memo->setFocus();
+    memo->selectAll();
+    memo->insertPlainText(ToQString(text));
+}
+
+void FormDriver::Type(std::u16string_view text)
+{
+    QTest::keyClicks(memo, ToQString(text));
+}
+
+void FormDriver::ScrollTo(std::size_t position)
+{
+    // From the end of the text, the box scrolls up just far enough to show
+    // the caret: its line comes to the top.
+    memo->moveCursor(QTextCursor::End);
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(static_cast<int>(position));
+    memo->setTextCursor(cursor);
+    memo->ensureCursorVisible();
+}
+
+QPoint FormDriver::pointAt(int position) const
+{
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(position);
+    return memo->cursorRect(cursor).center();
+}
+
+void FormDriver::MarkWithMouse(std::size_t from, std::size_t to)
+{
+    QWidget *viewport = memo->viewport();
+    const QPoint start = pointAt(static_cast<int>(from));
+    const QPoint end = pointAt(static_cast<int>(to));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start, QApplication::doubleClickInterval() + 1);
+    QTest::mouseMove(viewport, end);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+}
+
+void FormDriver::MarkWithKeyboard(std::size_t anchor, std::size_t caret)
+{
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(static_cast<int>(anchor));
+    cursor.setPosition(static_cast<int>(caret), QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+}
+
+void FormDriver::clickWith(Qt::MouseButton button, QPoint where)
+{
+    // The right button opens a context menu, which is closed once it is open.
+    QTimer::singleShot(0, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QTest::mousePress(memo->viewport(), button, {}, where, QApplication::doubleClickInterval() + 1);
+    QTest::mouseRelease(memo->viewport(), button, {}, where);
+}
+
+void FormDriver::ClickInBox(contract::MouseButton button)
+{
+    clickWith(ToQt(button), memo->viewport()->rect().center());
+}
+
+void FormDriver::Click(std::string_view button)
+{
+    auto *pushButton = form->findChild<QPushButton *>(QLatin1String(button));
+    QVERIFY2(pushButton, button.data());
+    QTest::mouseClick(pushButton, Qt::LeftButton);
+}
+
+void FormDriver::Press(std::string_view button, contract::Key key)
+{
+    auto *pushButton = form->findChild<QPushButton *>(QLatin1String(button));
+    QVERIFY2(pushButton, button.data());
+    pushButton->setFocus();
+    QTest::keyClick(pushButton, key == contract::Key::Space ? Qt::Key_Space : Qt::Key_Return);
+}
+
+void FormDriver::Undo()
+{
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Undo);
+}
+
+void FormDriver::Redo()
+{
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Redo);
+}
+
+contract::Rgb FormDriver::UsePalette(std::optional<contract::Rgb> answer)
+{
+    QColor start;
+    WhenModalOpens<QColorDialog>([&start, answer](QColorDialog *dialog) {
+        start = dialog->currentColor();
+        if (answer) {
+            dialog->setCurrentColor(QColor(answer->red, answer->green, answer->blue));
+            dialog->accept();
+        } else {
+            dialog->reject();
+        }
+    });
+    Click("Button10");
+    return {start.red(), start.green(), start.blue()};
+}
+
+std::vector<std::string> FormDriver::TakeErrors()
+{
+    return std::exchange(errors_, {});
+}
+
+QByteArray Described(const std::vector<std::string> &failures)
+{
+    QByteArray described;
+    for (const std::string &failure : failures)
+        described += "\n  " + QByteArray::fromStdString(failure);
+    return described;
+}

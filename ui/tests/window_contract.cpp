@@ -1,0 +1,535 @@
+#include "ui/tests/window_contract.h"
+
+#include "markup/color_code.h"
+#include "markup/colorize.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <random>
+#include <stdexcept>
+#include <utility>
+
+namespace contract {
+
+namespace {
+
+// The button of the preset with that index, and the preset's code.
+std::string PresetButton(std::size_t preset)
+{
+    return "Button" + std::to_string(preset + 1);
+}
+
+std::u16string PresetCode(std::size_t preset)
+{
+    const std::string_view code = markup::kPresets.at(preset).code;
+    return {code.begin(), code.end()};
+}
+
+std::u16string Colorized(std::u16string_view text, std::u16string_view selection, std::size_t preset)
+{
+    return markup::ColorizeText(text, selection, PresetCode(preset));
+}
+
+std::u16string Repeat(std::u16string_view piece, std::size_t times)
+{
+    std::u16string repeated;
+    for (; times > 0; --times)
+        repeated += piece;
+    return repeated;
+}
+
+std::string Describe(const BoxState &state)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "marking %zu-%zu, top line %zu-%zu, caret %s", state.anchor, state.caret,
+        state.topLineStart, state.topLineEnd,
+        state.caretOnLastLine    ? "on the last line in sight"
+            : state.caretVisible ? "in sight"
+                                 : "out of sight");
+    return text;
+}
+
+// The text that was at the top of the box, now at `anchoredTop`, stays at the
+// top, unless the caret would leave the box: then the box scrolls just as far
+// as it must to show the caret.
+void ExpectTopKept(Checks &checks, const BoxState &state, std::size_t anchoredTop, const std::string &when)
+{
+    checks.Expect(state.caretVisible, "the caret's line in sight " + when + ": " + Describe(state));
+    const bool onTop = state.topLineStart <= anchoredTop && anchoredTop < state.topLineEnd;
+    const bool scrolledToTheCaret = anchoredTop < state.topLineStart && state.caretOnLastLine;
+    checks.Expect(onTop || scrolledToTheCaret,
+        "the text at the top (now at " + std::to_string(anchoredTop) + ") kept at the top " + when + ": "
+            + Describe(state));
+}
+
+// A text, a marking made with the mouse (or with the keyboard and taken with
+// a right click), and a preset: the whole contract of one colour command,
+// its undo and its redo.
+struct CommandRow {
+    std::string name;
+    std::u16string text;
+    // The position at the top of the box when the text is marked.
+    std::size_t top;
+    std::size_t from;
+    std::size_t to;
+    std::size_t preset;
+    bool byMouse = true;
+};
+
+void CheckCommand(WindowDriver &driver, Checks &checks, const CommandRow &row)
+{
+    driver.Paste(row.text);
+    driver.ScrollTo(row.top);
+    if (row.byMouse) {
+        driver.MarkWithMouse(row.from, row.to);
+    } else {
+        driver.MarkWithKeyboard(row.from, row.to);
+        driver.ClickInBox(MouseButton::Right);
+    }
+    const std::u16string selection
+        = row.text.substr(std::min(row.from, row.to), std::max(row.from, row.to) - std::min(row.from, row.to));
+    checks.Equal(driver.Selection(), selection, "the selection taken at the mouse release");
+    const BoxState before = driver.State();
+    const markup::ColorCommand<char16_t> command(row.text, selection, PresetCode(row.preset));
+
+    driver.Click(PresetButton(row.preset));
+    const std::u16string colored = command.Apply(row.text);
+    checks.Equal(driver.Text(), colored, "the text after the command, ColorizeText of the text before");
+    BoxState state = driver.State();
+    checks.Expect(state.focused, "the keyboard in the box after the command");
+    checks.Equal(state.anchor, command.ColoredPosition(before.anchor), "the marking's start after the command");
+    checks.Equal(state.caret, command.ColoredPosition(before.caret), "the caret after the command");
+    ExpectTopKept(checks, state, command.ColoredPosition(before.topLineStart), "after the command");
+    checks.Equal(driver.TakeErrors(), {}, "error boxes");
+    if (command.empty())
+        return;
+
+    driver.Undo();
+    checks.Equal(driver.Text(), row.text, "the text after undo");
+    state = driver.State();
+    checks.Equal(state.anchor, before.anchor, "the marking's start after undo");
+    checks.Equal(state.caret, before.caret, "the caret after undo");
+    checks.Equal(state.topLineStart, before.topLineStart, "the line at the top after undo");
+    checks.Expect(state.caretVisible, "the caret's line in sight after undo: " + Describe(state));
+    checks.Expect(state.focused, "the keyboard in the box after undo");
+
+    driver.Redo();
+    checks.Equal(driver.Text(), colored, "the text after redo");
+    state = driver.State();
+    checks.Equal(state.anchor, command.ColoredPosition(before.anchor), "the marking's start after redo");
+    checks.Equal(state.caret, command.ColoredPosition(before.caret), "the caret after redo");
+    checks.Expect(state.caretVisible, "the caret's line in sight after redo: " + Describe(state));
+}
+
+std::vector<CommandRow> CommandRows()
+{
+    const char16_t high = 0xD83D;
+    const char16_t low = 0xDD25;
+    std::vector<CommandRow> rows;
+    for (std::size_t preset = 0; preset < markup::kPresets.size(); ++preset)
+        rows.push_back({"Preset" + PresetButton(preset), u"Deals damage. Damage, damage!", 0, 6, 12, preset});
+    rows.push_back({"MarkedBackwards", u"ogre and ogre", 0, 13, 9, 2});
+    rows.push_back({"AcrossALineBreak", u"ab\ncd ab\ncd", 0, 1, 4, 0});
+    rows.push_back({"NoBreakSpace", u"10\u00a0Gold, 10\u00a0Gold", 0, 0, 7, 0});
+    rows.push_back({"Tab", u"a\tb\tc a\tb", 0, 0, 3, 0});
+    rows.push_back({"Emoji", u"\U0001F525 Fire \U0001F525 fire", 0, 0, 7, 0});
+    rows.push_back({"Cjk", u"\u706b\u7130\u4e4b\u738b \u706b\u7130", 0, 0, 2, 0});
+    rows.push_back({"CombiningMark", u"Cafe\u0301 cafe\u0301 Cafe", 0, 6, 11, 0});
+    rows.push_back({"LineSeparator", u"one\u2028two one\u2028two", 0, 0, 7, 0});
+    // Unpaired surrogates, pasted from broken sources, and byte order marks,
+    // which a decoder would take for a mark and drop, stay where they are.
+    rows.push_back({"LoneHighSurrogate", u"Fire" + std::u16string {high} + u" and fire, Fire!", 0, 0, 4, 0, false});
+    rows.push_back({"LoneLowSurrogateMarked", std::u16string {low, u'x', high, low}, 0, 0, 1, 0, false});
+    rows.push_back({"ByteOrderMarks", u"\ufeffHero and\ufeff Hero", 0, 1, 5, 0, false});
+    rows.push_back({"ByteOrderMarkAfterALoneHigh", u"a" + std::u16string {high, 0xFEFF} + u"a", 0, 0, 1, 0, false});
+    rows.push_back({"NothingFound", u"some text", 0, 2, 2, 0});
+
+    // Three hundred lines; the box shows line 200 at its top, and "grunt"
+    // on line 202 is marked: every line above has a tag more.
+    std::u16string lines;
+    for (int line = 0; line < 300; ++line) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", line);
+        lines += u"L" + std::u16string(number, number + 3) + u": a grunt.\n";
+    }
+    const std::size_t line200 = lines.find(u"L200");
+    const std::size_t grunt = lines.find(u"grunt", lines.find(u"L202"));
+    rows.push_back({"LongText", lines, line200, grunt, grunt + 5, 0});
+    // A tooltip is one long line that the box wraps: the text at the top is
+    // a place in that line, whose tags make more lines above it. A word on
+    // the top line stays in sight there; one further down is pushed past the
+    // bottom of the box by the tags before it, and the box follows it.
+    const std::u16string paragraph = Repeat(u"fire ", 300);
+    rows.push_back({"WrappedParagraphTopLine", paragraph, 500, 500, 504, 0});
+    rows.push_back({"WrappedParagraph", paragraph, 500, 600, 604, 0});
+    return rows;
+}
+
+// The release of every mouse button over the box takes what is marked then:
+// a left click unmarks, the others leave the marking as it is.
+void ReleaseTakesTheMarking(WindowDriver &driver, Checks &checks, MouseButton button)
+{
+    driver.Paste(u"foo bar");
+    driver.MarkWithMouse(0, 3);
+    checks.Equal(driver.Selection(), u"foo", "the selection after marking \"foo\" with the mouse");
+    driver.MarkWithKeyboard(4, 7);
+    checks.Equal(driver.Selection(), u"foo", "the selection after marking \"bar\" with the keyboard");
+    driver.ClickInBox(button);
+    checks.Equal(driver.Selection(), button == MouseButton::Left ? u"" : u"bar", "the selection after the release");
+    checks.Equal(driver.Text(), u"foo bar", "the text");
+}
+
+void KeyboardMarkingIsNotTaken(WindowDriver &driver, Checks &checks)
+{
+    driver.Paste(u"foo bar");
+    driver.MarkWithMouse(0, 3);
+    driver.MarkWithKeyboard(4, 7);
+    driver.Click(PresetButton(0));
+    checks.Equal(driver.Text(), Colorized(u"foo bar", u"foo", 0), "the text");
+}
+
+void ColouringAgainNests(WindowDriver &driver, Checks &checks)
+{
+    driver.Paste(u"word");
+    driver.MarkWithMouse(0, 4);
+    driver.Click(PresetButton(0));
+    driver.Click(PresetButton(1));
+    const std::u16string red = Colorized(u"word", u"word", 0);
+    checks.Equal(driver.Text(), Colorized(red, u"word", 1), "the text after Rot and Blau");
+    driver.Undo();
+    checks.Equal(driver.Text(), red, "the text after undo");
+}
+
+// A command that finds nothing to colour changes neither the text nor what
+// undo takes back, and gives the keyboard back to the box.
+void NothingToColourLeavesTheHistory(WindowDriver &driver, Checks &checks)
+{
+    const auto edit = [&driver](bool colour) {
+        driver.Paste(u"foo bar");
+        driver.MarkWithMouse(4, 7);
+        driver.Type(u"z");
+        if (colour)
+            driver.Click(PresetButton(0));
+    };
+    edit(true);
+    checks.Equal(driver.Text(), u"foo z", "the text after the command");
+    checks.Expect(driver.State().focused, "the keyboard in the box after the command");
+    driver.Undo();
+    const std::u16string undone = driver.Text();
+
+    driver.Restart();
+    edit(false);
+    driver.Undo();
+    checks.Equal(undone, driver.Text(), "undo after the command, against undo of the same edits without it");
+}
+
+void EmptySelectionChangesNothing(WindowDriver &driver, Checks &checks)
+{
+    driver.Paste(u"foo bar");
+    driver.Click(PresetButton(0));
+    checks.Equal(driver.Text(), u"foo bar", "the text with nothing ever marked");
+    driver.MarkWithMouse(2, 2);
+    checks.Equal(driver.Selection(), u"", "the selection after a click");
+    driver.Click(PresetButton(5));
+    checks.Equal(driver.Text(), u"foo bar", "the text with nothing marked");
+    checks.Expect(driver.State().focused, "the keyboard in the box");
+}
+
+// Random texts and markings: the box holds exactly what ColorizeText makes of
+// its text, and undo gives the text back.
+void AgreesWithColorizeText(WindowDriver &driver, Checks &checks)
+{
+    const std::u16string pieces[] = {u"a", u"b", u"ab", u" ", u"\n", u"|c", u"|r", u"F", u"\U0001F525",
+        std::u16string(1, char16_t {0xD800}), u"\ufeff"};
+    std::mt19937 random(15122026);
+    const auto below
+        = [&random](std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random); };
+    for (int round = 0; round < 100 && checks.failures().empty(); ++round) {
+        std::u16string text;
+        for (std::size_t n = below(40); n > 0; --n)
+            text += pieces[below(std::size(pieces))];
+        driver.Paste(text);
+        const std::size_t from = below(text.size() + 1);
+        const std::size_t to = std::min(text.size(), from + below(6));
+        driver.MarkWithKeyboard(from, to);
+        driver.ClickInBox(MouseButton::Right);
+        const std::u16string selection = text.substr(from, to - from);
+        const std::string when = " in round " + std::to_string(round);
+        checks.Equal(driver.Selection(), selection, "the selection" + when);
+
+        const std::size_t preset = round % 2 ? 0 : 5;
+        driver.Click(PresetButton(preset));
+        const std::u16string colored = Colorized(text, selection, preset);
+        checks.Equal(driver.Text(), colored, "the text after the command" + when);
+        if (colored != text) {
+            driver.Undo();
+            checks.Equal(driver.Text(), text, "the text after undo" + when);
+        }
+    }
+}
+
+void CaretInAnOccurrenceKeepsItsPlaceInTheWord(WindowDriver &driver, Checks &checks)
+{
+    const std::u16string text = u"grunt and grunt";
+    driver.Paste(text);
+    driver.MarkWithMouse(0, 5);
+    // The caret before the "u" of the second "grunt".
+    driver.MarkWithKeyboard(12, 12);
+    driver.Click(PresetButton(1));
+    const std::size_t caret = markup::ColorCommand<char16_t>(text, u"grunt", PresetCode(1)).ColoredPosition(12);
+    checks.Equal(driver.State().caret, caret, "the caret");
+    checks.Equal(driver.Text().substr(caret, 1), u"u", "the character behind the caret");
+}
+
+void PaletteColoursWithTheConfirmedColour(WindowDriver &driver, Checks &checks)
+{
+    driver.Paste(u"ring of fire");
+    driver.MarkWithMouse(8, 12);
+    const Rgb start = driver.UsePalette(Rgb {255, 165, 0});
+    checks.Expect(start == Rgb {0, 0, 0}, "the colour dialog starting from black");
+    checks.Equal(driver.Text(), u"ring of |cFFFFA500fire|r", "the text");
+    checks.Equal(driver.Selection(), u"fire", "the selection");
+    checks.Expect(driver.State().focused, "the keyboard in the box");
+}
+
+void CancelledPaletteChangesNothing(WindowDriver &driver, Checks &checks)
+{
+    driver.Paste(u"ring of fire");
+    driver.MarkWithMouse(8, 12);
+    driver.UsePalette(std::nullopt);
+    checks.Equal(driver.Text(), u"ring of fire", "the text");
+    checks.Equal(driver.Selection(), u"fire", "the selection");
+    checks.Expect(driver.State().focused, "the keyboard in the box");
+}
+
+void PaletteStartsFromTheLastConfirmedColour(WindowDriver &driver, Checks &checks)
+{
+    const Rgb green {0, 255, 0};
+    const bool started[] = {
+        driver.UsePalette(green) == Rgb {0, 0, 0},
+        driver.UsePalette(std::nullopt) == green,
+        driver.UsePalette(Rgb {255, 0, 0}) == green,
+    };
+    checks.Expect(started[0] && started[1] && started[2], "the dialog starting from black, green and green");
+}
+
+// An error in a command: its message in an error box, the text as it was,
+// the keyboard in the box, and the program going on.
+void ErrorKeepsTheText(WindowDriver &driver, Checks &checks, bool outOfMemory)
+{
+    driver.Restart([outOfMemory](std::u16string_view, std::u16string_view) -> std::vector<std::size_t> {
+        if (outOfMemory)
+            throw std::bad_alloc();
+        throw std::runtime_error("Zu viele Fundstellen");
+    });
+    driver.Paste(u"keep me");
+    driver.MarkWithMouse(0, 4);
+    driver.Click(PresetButton(0));
+    checks.Equal(driver.TakeErrors(),
+        {outOfMemory ? std::string(form1::kOutOfMemory) : std::string("Zu viele Fundstellen")}, "error boxes");
+    checks.Equal(driver.Text(), u"keep me", "the text");
+    checks.Expect(driver.State().focused, "the keyboard in the box");
+    driver.MarkWithKeyboard(7, 7);
+    driver.Type(u"!");
+    checks.Equal(driver.Text(), u"keep me!", "the text typed on");
+}
+
+void WaitCursorWhileTheCommandRuns(WindowDriver &driver, Checks &checks)
+{
+    bool shown = false;
+    driver.Restart([&driver, &shown](std::u16string_view text, std::u16string_view selection) {
+        shown = driver.WaitCursorShown();
+        return markup::FindOccurrences(text, selection);
+    });
+    driver.Paste(u"slow and slow");
+    driver.MarkWithMouse(0, 4);
+    driver.Click(PresetButton(0));
+    checks.Expect(shown, "the wait cursor while the command runs");
+    checks.Expect(!driver.WaitCursorShown(), "the wait cursor gone after the command");
+}
+
+void KeyPressesTheFocusedButton(WindowDriver &driver, Checks &checks, Key key)
+{
+    driver.Paste(u"Orc Orc");
+    driver.MarkWithMouse(0, 3);
+    driver.Press(PresetButton(0), key);
+    checks.Equal(driver.Text(), Colorized(u"Orc Orc", u"Orc", 0), "the text");
+    checks.Expect(driver.State().focused, "the keyboard back in the box");
+}
+
+void RapidRepeatedClicks(WindowDriver &driver, Checks &checks)
+{
+    driver.Paste(u"Archmage");
+    driver.MarkWithMouse(0, 8);
+    std::u16string expected = u"Archmage";
+    for (int click = 0; click < 50; ++click) {
+        const std::size_t preset = click % 2;
+        driver.Click(PresetButton(preset));
+        expected = Colorized(expected, u"Archmage", preset);
+    }
+    checks.Equal(driver.Text(), expected, "the text after fifty clicks");
+}
+
+// A whole string file of a map, 2 MB.
+void LongText(WindowDriver &driver, Checks &checks)
+{
+    std::u16string text;
+    for (int line = 0; text.size() < 2'000'000; ++line) {
+        const std::string number = std::to_string(line);
+        text += u"Line " + std::u16string(number.begin(), number.end())
+            + u": the footman attacks the grunt for 12 damage.\n";
+    }
+    driver.Paste(text);
+    driver.ScrollTo(0);
+    driver.MarkWithMouse(12, 19);
+    checks.Equal(driver.Selection(), u"footman", "the selection");
+    driver.Click(PresetButton(2));
+    checks.Equal(driver.Text(), Colorized(text, u"footman", 2), "the text");
+    driver.Undo();
+    checks.Equal(driver.Text(), text, "the text after undo");
+}
+
+void LongLineWithoutBreaks(WindowDriver &driver, Checks &checks)
+{
+    std::u16string text;
+    for (int word = 0; text.size() < driver.LongLineLength(); ++word)
+        text += word % 100 == 0 ? u"gold " : u"lumber ";
+    driver.Paste(text);
+    driver.ScrollTo(0);
+    driver.MarkWithMouse(0, 4);
+    checks.Equal(driver.Selection(), u"gold", "the selection");
+    driver.Click(PresetButton(4));
+    checks.Equal(driver.Text(), Colorized(text, u"gold", 4), "the text");
+}
+
+// A marking of many lines, as a user makes it in a long text.
+void HundredThousandCharacterSelection(WindowDriver &driver, Checks &checks)
+{
+    std::u16string piece;
+    for (int i = 0; piece.size() < 100'000; ++i)
+        piece += i % 80 == 79 ? u'\n' : static_cast<char16_t>(u'a' + i % 26);
+    const std::u16string text = piece + u"\n--\n" + piece + u"\n" + piece.substr(0, 99'999);
+    driver.Paste(text);
+    driver.MarkWithKeyboard(0, piece.size());
+    driver.ClickInBox(MouseButton::Right);
+    checks.Equal(driver.Selection().size(), piece.size(), "the selection's length");
+    driver.Click(PresetButton(3));
+    checks.Equal(driver.Text(), Colorized(text, piece, 3), "the text");
+}
+
+std::vector<Case> MakeCases()
+{
+    std::vector<Case> cases;
+    for (CommandRow &row : CommandRows()) {
+        std::string name = "Command" + row.name;
+        cases.push_back({std::move(name),
+            [row = std::move(row)](WindowDriver &driver, Checks &checks) { CheckCommand(driver, checks, row); }});
+    }
+    const std::pair<const char *, MouseButton> buttons[] = {{"Left", MouseButton::Left}, {"Right", MouseButton::Right},
+        {"Middle", MouseButton::Middle}, {"Back", MouseButton::Back}, {"Forward", MouseButton::Forward}};
+    for (const auto &[name, button] : buttons) {
+        cases.push_back({std::string("ReleaseOf") + name + "ButtonTakesTheMarking",
+            [button = button](
+                WindowDriver &driver, Checks &checks) { ReleaseTakesTheMarking(driver, checks, button); }});
+    }
+    const std::pair<const char *, void (*)(WindowDriver &, Checks &)> scenarios[] = {
+        {"KeyboardMarkingIsNotTaken", KeyboardMarkingIsNotTaken},
+        {"ColouringAgainNests", ColouringAgainNests},
+        {"NothingToColourLeavesTheHistory", NothingToColourLeavesTheHistory},
+        {"EmptySelectionChangesNothing", EmptySelectionChangesNothing},
+        {"AgreesWithColorizeText", AgreesWithColorizeText},
+        {"CaretInAnOccurrenceKeepsItsPlaceInTheWord", CaretInAnOccurrenceKeepsItsPlaceInTheWord},
+        {"PaletteColoursWithTheConfirmedColour", PaletteColoursWithTheConfirmedColour},
+        {"CancelledPaletteChangesNothing", CancelledPaletteChangesNothing},
+        {"PaletteStartsFromTheLastConfirmedColour", PaletteStartsFromTheLastConfirmedColour},
+        {"ErrorKeepsTheText", [](WindowDriver &driver, Checks &checks) { ErrorKeepsTheText(driver, checks, false); }},
+        {"OutOfMemoryKeepsTheText",
+            [](WindowDriver &driver, Checks &checks) { ErrorKeepsTheText(driver, checks, true); }},
+        {"WaitCursorWhileTheCommandRuns", WaitCursorWhileTheCommandRuns},
+        {"SpacePressesTheFocusedButton",
+            [](WindowDriver &driver, Checks &checks) { KeyPressesTheFocusedButton(driver, checks, Key::Space); }},
+        {"ReturnPressesTheFocusedButton",
+            [](WindowDriver &driver, Checks &checks) { KeyPressesTheFocusedButton(driver, checks, Key::Return); }},
+        {"RapidRepeatedClicks", RapidRepeatedClicks},
+        {"LongText", LongText},
+        {"LongLineWithoutBreaks", LongLineWithoutBreaks},
+        {"HundredThousandCharacterSelection", HundredThousandCharacterSelection},
+    };
+    for (const auto &[name, run] : scenarios)
+        cases.push_back({name, run});
+    return cases;
+}
+
+} // namespace
+
+void Checks::Expect(bool condition, std::string_view what)
+{
+    if (!condition)
+        failures_.push_back("expected " + std::string(what));
+}
+
+void Checks::Equal(std::u16string_view actual, std::u16string_view expected, std::string_view what)
+{
+    if (actual != expected)
+        failures_.push_back(
+            std::string(what) + ": \"" + Printable(actual) + "\", expected \"" + Printable(expected) + "\"");
+}
+
+void Checks::Equal(std::size_t actual, std::size_t expected, std::string_view what)
+{
+    if (actual != expected)
+        failures_.push_back(
+            std::string(what) + ": " + std::to_string(actual) + ", expected " + std::to_string(expected));
+}
+
+void Checks::Equal(
+    const std::vector<std::string> &actual, const std::vector<std::string> &expected, std::string_view what)
+{
+    const auto join = [](const std::vector<std::string> &lines) {
+        std::string joined;
+        for (const std::string &line : lines)
+            joined += "[" + line + "]";
+        return joined.empty() ? std::string("none") : joined;
+    };
+    if (actual != expected)
+        failures_.push_back(std::string(what) + ": " + join(actual) + ", expected " + join(expected));
+}
+
+std::span<const Case> Cases()
+{
+    static const std::vector<Case> cases = MakeCases();
+    return cases;
+}
+
+std::vector<std::string> Run(const Case &contractCase, WindowDriver &driver)
+{
+    Checks checks;
+    driver.Restart();
+    contractCase.run(driver, checks);
+    checks.Equal(driver.TakeErrors(), {}, "error boxes at the end");
+    return checks.failures();
+}
+
+std::string Printable(std::u16string_view text)
+{
+    constexpr std::size_t kShown = 120;
+    std::string printable;
+    for (std::size_t i = 0; i < std::min(text.size(), kShown); ++i) {
+        const char16_t unit = text[i];
+        if (unit == u'\n') {
+            printable += "\\n";
+        } else if (unit >= 0x20 && unit < 0x7F) {
+            printable += static_cast<char>(unit);
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(unit));
+            printable += escape;
+        }
+    }
+    if (text.size() > kShown)
+        printable += "... (" + std::to_string(text.size()) + " in all)";
+    return printable;
+}
+
+} // namespace contract

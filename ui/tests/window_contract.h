@@ -1,0 +1,133 @@
+#pragma once
+
+#include "ui/form1_common.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/*
+ * What a colour command does to the text, the caret, the marking, the view
+ * and the keyboard, written once for both windows. Each toolkit's tests give
+ * a WindowDriver that works their window as a user does, and run every case
+ * of Cases() through it.
+ *
+ * Texts are UTF-16 with "\n" between lines, and positions count UTF-16 code
+ * units from 0. A driver whose box has "\r\n" between lines translates both
+ * ways, so no case holds a lone "\r" or "\n" of its own.
+ */
+
+namespace contract {
+
+enum class MouseButton { Left, Right, Middle, Back, Forward };
+enum class Key { Space, Return };
+
+struct Rgb {
+    int red;
+    int green;
+    int blue;
+    bool operator==(const Rgb &) const = default;
+};
+
+// What the user sees of the box.
+struct BoxState {
+    // The marking: where it was started, and the caret at its other end
+    // (the same place where nothing is marked).
+    std::size_t anchor;
+    std::size_t caret;
+    // The line at the top of the box: its first character, and that of the
+    // line after it (the text's length plus one where there is none).
+    std::size_t topLineStart;
+    std::size_t topLineEnd;
+    // Whether the caret's line is wholly in sight, and whether it is the
+    // last line that is.
+    bool caretVisible;
+    bool caretOnLastLine;
+    // Whether the keyboard is in the box.
+    bool focused;
+};
+
+class WindowDriver {
+public:
+    virtual ~WindowDriver() = default;
+
+    // A new window in place of the old one; it searches with `search`.
+    virtual void Restart(form1::OccurrenceFinder search = form1::DefaultOccurrenceFinder()) = 0;
+
+    virtual std::u16string Text() const = 0;
+    // The selection that the window remembers.
+    virtual std::u16string Selection() const = 0;
+    virtual BoxState State() const = 0;
+    // Whether the wait cursor shows, for a search to ask.
+    virtual bool WaitCursorShown() const = 0;
+    // The longest line without breaks that a test may give the box: where
+    // the box lays out a line in time that grows with the square of its
+    // length, a shorter one than elsewhere.
+    virtual std::size_t LongLineLength() const = 0;
+
+    // Pastes `text` over the whole text of the box.
+    virtual void Paste(std::u16string_view text) = 0;
+    // Types `text` into the box, character by character.
+    virtual void Type(std::u16string_view text) = 0;
+    // Scrolls the box so that the line with `position` is at its top, and
+    // puts the caret there.
+    virtual void ScrollTo(std::size_t position) = 0;
+    // Drags with the left button from `from` to `to`, which are in sight.
+    virtual void MarkWithMouse(std::size_t from, std::size_t to) = 0;
+    // Marks from `anchor` to `caret` as the keyboard does.
+    virtual void MarkWithKeyboard(std::size_t anchor, std::size_t caret) = 0;
+    // Presses and releases `button` in the middle of the box, and closes the
+    // context menu that the right button opens.
+    virtual void ClickInBox(MouseButton button) = 0;
+    // Clicks the button of the layout with that name.
+    virtual void Click(std::string_view button) = 0;
+    // Gives that button the focus and presses `key` on it.
+    virtual void Press(std::string_view button, Key key) = 0;
+    // Ctrl+Z in the box; redo is Ctrl+Shift+Z in Qt, a second Ctrl+Z in
+    // Windows' edit control.
+    virtual void Undo() = 0;
+    virtual void Redo() = 0;
+    // Clicks "Farbe aus Palette" and, in the colour dialog, confirms
+    // `answer`, or cancels where there is none. Returns the colour that the
+    // dialog started from.
+    virtual Rgb UsePalette(std::optional<Rgb> answer) = 0;
+    // The messages of the error boxes shown since the last call, which the
+    // driver closed as a user would.
+    virtual std::vector<std::string> TakeErrors() = 0;
+};
+
+// What a case found wrong.
+class Checks {
+public:
+    void Expect(bool condition, std::string_view what);
+    void Equal(std::u16string_view actual, std::u16string_view expected, std::string_view what);
+    void Equal(std::size_t actual, std::size_t expected, std::string_view what);
+    void Equal(const std::vector<std::string> &actual, const std::vector<std::string> &expected, std::string_view what);
+
+    const std::vector<std::string> &failures() const { return failures_; }
+
+private:
+    std::vector<std::string> failures_;
+};
+
+struct Case {
+    // A name that serves as a test's name in either toolkit's tests.
+    std::string name;
+    std::function<void(WindowDriver &driver, Checks &checks)> run;
+};
+
+std::span<const Case> Cases();
+
+// Runs a case on a new window; returns what it found wrong, none where the
+// window kept the contract.
+std::vector<std::string> Run(const Case &contractCase, WindowDriver &driver);
+
+// A text as the failure messages show it: UTF-8, with the characters beyond
+// ASCII and the line breaks as escapes, long texts shortened.
+std::string Printable(std::u16string_view text);
+
+} // namespace contract
