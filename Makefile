@@ -85,9 +85,8 @@ windows:
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows --target glintmark
 
-# The tests of the Windows build under Wine; the end-to-end test reads the
-# layout from the Linux build's layout_dump.
-test-windows: build
+# The tests of the Windows build under Wine.
+test-windows:
 	@scripts/install-deps.sh windows
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows
@@ -106,9 +105,10 @@ package-windows: windows
 	cd build/windows && cpack
 
 # Refreshes the README's picture of the Windows window, taken under Wine.
-screenshot-windows: windows build
+screenshot-windows: windows
 	@scripts/install-deps.sh windows screenshot
-	scripts/screenshot-windows.sh build/windows/glintmark.exe build/dev/ui/layout_dump docs/window-windows.png
+	@cmake --build --preset windows --target layout_dump
+	scripts/screenshot-windows.sh build/windows/glintmark.exe build/windows/ui/layout_dump.exe docs/window-windows.png
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

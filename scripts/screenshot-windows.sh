@@ -6,14 +6,13 @@
 set -eu
 . "$(dirname "$0")/x11-window.sh"
 program="${1:-build/windows/glintmark.exe}"
-layout_dump="${2:-build/dev/ui/layout_dump}"
+layout_dump="${2:-build/windows/ui/layout_dump.exe}"
 output="${3:-docs/window-windows.png}"
 prefix="${4:-build/windows/wine-x11}"
 run_under_xvfb "$0" "$program" "$layout_dump" "$output" "$prefix"
 
 mkdir -p "$(dirname "$output")"
-read_layout "$layout_dump"
-"$(dirname "$0")/wine.sh" "$prefix"
+read_layout "$(dirname "$0")/wine.sh" "$prefix" "$layout_dump"
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 WINEPREFIX=$(realpath "$prefix")
 

@@ -6,10 +6,12 @@ fail() {
     exit 1
 }
 #
-# read_layout LAYOUT_DUMP: reads the window's layout from layout_dump and
-# sets $caption, $client_width and $client_height.
+# read_layout COMMAND [ARGUMENTS...]: reads the window's layout from what
+# the command prints (layout_dump, or scripts/wine.sh running the Windows
+# build's layout_dump.exe) and sets $caption, $client_width and
+# $client_height.
 read_layout() {
-    layout=$("$1")
+    layout=$("$@")
     caption=$(echo "$layout" | awk '$1 == "window" { $1 = $2 = $3 = $4 = $5 = $6 = $7 = ""; sub(/^ +/, ""); print }')
     client_width=$(echo "$layout" | awk '$1 == "window" { print $5 }')
     client_height=$(echo "$layout" | awk '$1 == "window" { print $6 }')

@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "ui/form1_common.h"
 #include "wide_text.h"
 
 #include <windows.h>
@@ -13,8 +14,10 @@
 
 namespace {
 
-constexpr const wchar_t *kOutOfMemory
-    = L"F\u00FCr diesen Befehl reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
+// The error box's caption and the message for a lack of memory, made while
+// there is memory.
+std::wstring errorCaption;
+std::wstring outOfMemory;
 
 // Gives the keyboard interface of a dialog (Tab, Space, Enter, Escape) to the
 // top-level window that the message is for.
@@ -33,6 +36,8 @@ TApplication::TApplication(int &, char **)
 {
     const INITCOMMONCONTROLSEX controls {sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    errorCaption = Widen(form1::kErrorCaption);
+    outOfMemory = Widen(form1::kOutOfMemory);
 }
 
 int TApplication::exec()
@@ -57,25 +62,28 @@ void TApplication::ProcessMessages()
 
 void TApplication::HandleException() noexcept
 {
-    const wchar_t *message = L"Unbekannter Fehler";
-    std::string_view what;
+    // The message is chosen without taking memory, which may be what ran
+    // out. The error's own lives as long as the caller's catch block.
+    std::string_view message = form1::kUnknownError;
+    UINT codePage = CP_UTF8;
     try {
         throw;
     } catch (const std::bad_alloc &) {
-        message = kOutOfMemory;
+        message = form1::kOutOfMemory;
+    } catch (const form1::WindowError &error) {
+        message = error.what();
     } catch (const std::exception &error) {
-        // Still alive: the caller's catch block holds the same exception.
-        what = error.what();
+        message = error.what();
+        codePage = CP_ACP;
     } catch (...) { }
 
-    std::wstring described;
-    if (!what.empty()) {
-        try {
-            described = Widen(what, CP_ACP);
-            message = described.c_str();
-        } catch (const std::exception &) {
-            message = kOutOfMemory;
-        }
-    }
-    MessageBoxW(GetActiveWindow(), message, L"Glintmark", MB_OK | MB_ICONERROR);
+    // Without the memory for the message, the box says that memory ran out.
+    std::wstring wide;
+    bool widened = false;
+    try {
+        wide = Widen(message, codePage);
+        widened = true;
+    } catch (...) { }
+    MessageBoxW(
+        GetActiveWindow(), widened ? wide.c_str() : outOfMemory.c_str(), errorCaption.c_str(), MB_OK | MB_ICONERROR);
 }

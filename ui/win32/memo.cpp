@@ -1,12 +1,14 @@
 #include "memo.h"
 
 #include "application.h"
-#include "wide_text.h"
+#include "ui/form1_common.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include <new>
+#include <algorithm>
+#include <functional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -44,6 +46,110 @@ bool CaretAtStart(HWND edit, const Marking &marking)
     return start != -1 && GET_X_LPARAM(start) == caret.x && GET_Y_LPARAM(start) == caret.y;
 }
 
+std::size_t Fingerprint(std::u16string_view text)
+{
+    return std::hash<std::u16string_view> {}(text) ^ text.size();
+}
+
+// Stops the box from painting while it changes, and paints it once after.
+class FrozenView {
+public:
+    explicit FrozenView(HWND edit)
+        : edit_(edit)
+    {
+        SendMessageW(edit_, WM_SETREDRAW, FALSE, 0);
+    }
+    FrozenView(const FrozenView &) = delete;
+    FrozenView &operator=(const FrozenView &) = delete;
+    ~FrozenView()
+    {
+        SendMessageW(edit_, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(edit_, nullptr, TRUE);
+    }
+
+private:
+    HWND edit_;
+};
+
+/*
+ * Words, as a double click marks them and Ctrl+Left and Ctrl+Right move by
+ * them: runs of letters, digits, combining marks, underscores and the
+ * characters of other scripts. The edit control's own procedure knows blanks
+ * alone, so that a double click marks a word with the blank behind it and
+ * "damage." with its full stop.
+ */
+enum class CharacterClass { Word, Blank, Other };
+
+CharacterClass ClassOf(wchar_t character)
+{
+    // Each half of a pair stands for a character beyond the BMP: CJK,
+    // historic scripts, emoji.
+    if (character >= 0xD800 && character < 0xE000)
+        return CharacterClass::Word;
+    WORD type = 0;
+    GetStringTypeW(CT_CTYPE1, &character, 1, &type);
+    if ((type & (C1_ALPHA | C1_DIGIT)) != 0 || character == L'_')
+        return CharacterClass::Word;
+    WORD marks = 0;
+    GetStringTypeW(CT_CTYPE3, &character, 1, &marks);
+    if ((marks & C3_NONSPACING) != 0)
+        return CharacterClass::Word;
+    return (type & (C1_SPACE | C1_BLANK)) != 0 ? CharacterClass::Blank : CharacterClass::Other;
+}
+
+bool IsWordCharacter(wchar_t character)
+{
+    return ClassOf(character) == CharacterClass::Word;
+}
+
+// The edit control's word break procedure (EM_SETWORDBREAKPROC), in the
+// manner of its own: WB_LEFT finds the start of the word before `current`,
+// WB_RIGHT the start of the word after the character before `current` (the
+// edit control asks with the caret's position plus one).
+int CALLBACK WordBreak(LPWSTR text, int current, int length, int code)
+{
+    int at = std::clamp(current, 0, length);
+    switch (code) {
+    case WB_ISDELIMITER:
+        return at < length && !IsWordCharacter(text[at]);
+    case WB_LEFT:
+        while (at > 0 && !IsWordCharacter(text[at - 1]))
+            --at;
+        while (at > 0 && IsWordCharacter(text[at - 1]))
+            --at;
+        return at;
+    case WB_RIGHT:
+        at = std::max(at - 1, 0);
+        while (at < length && IsWordCharacter(text[at]))
+            ++at;
+        while (at < length && !IsWordCharacter(text[at]))
+            ++at;
+        return at;
+    default:
+        return 0;
+    }
+}
+
+// The run of characters of one class around the character at `position`, or
+// the one before it where that ends a word: the word that a double click
+// there marks, or the blanks or punctuation where there is no word.
+std::pair<std::size_t, std::size_t> WordAt(std::wstring_view line, std::size_t position)
+{
+    std::size_t at = position;
+    if (at == line.size() || (!IsWordCharacter(line[at]) && at > 0 && IsWordCharacter(line[at - 1])))
+        at = at > 0 ? at - 1 : at;
+    if (at >= line.size())
+        return {position, position};
+    const CharacterClass kind = ClassOf(line[at]);
+    std::size_t start = at;
+    std::size_t end = at + 1;
+    while (start > 0 && ClassOf(line[start - 1]) == kind)
+        --start;
+    while (end < line.size() && ClassOf(line[end]) == kind)
+        ++end;
+    return {start, end};
+}
+
 } // namespace
 
 void TMemo::Create(HWND parent, int id, MouseUpHandler onMouseUp)
@@ -58,6 +164,7 @@ void TMemo::Create(HWND parent, int id, MouseUpHandler onMouseUp)
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
     // Without it the box takes no more than 32,767 characters.
     SendMessageW(handle_, EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(handle_, EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(WordBreak));
     SetWindowSubclass(handle_, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -74,39 +181,88 @@ std::wstring TMemo::SelectedText() const
     return TextUpTo(handle_, marking.end).substr(marking.start);
 }
 
-void TMemo::ReplaceAll(const std::wstring &before, const std::u16string &after, const PositionMap &moved)
+bool TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
+{
+    if (command.empty())
+        return true;
+    const std::wstring before = Text();
+    const std::u16string after = command.Apply(form1::Utf16(before));
+    // A text beyond the box's limit is refused before the box is touched,
+    // so that its undo keeps what it held.
+    if (after.size() > static_cast<std::size_t>(SendMessageW(handle_, EM_GETLIMITTEXT, 0, 0)))
+        return false;
+
+    const Place place = CurrentPlace();
+    const FrozenView frozen(handle_);
+    // Replacing the marked whole text, rather than setting a new one, keeps
+    // the edit on the box's undo buffer.
+    SendMessageW(handle_, EM_SETSEL, 0, -1);
+    SendMessageW(
+        handle_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(form1::FromUtf16<std::wstring_view>(after).data()));
+    const auto length = static_cast<std::size_t>(GetWindowTextLengthW(handle_));
+    if (length != after.size()) {
+        // An edit control that cannot take a text tells only its parent
+        // (EN_ERRSPACE). Wine's checks for the memory before it changes
+        // anything; one that has taken out the old text first gets it back.
+        if (length != before.size())
+            SetWindowTextW(handle_, before.c_str());
+        ShowPlace(place);
+        return false;
+    }
+    const auto moved = [&command](std::size_t position) { return command.ColoredPosition(position); };
+    const Place coloredPlace {moved(place.anchor), moved(place.caret), moved(place.top)};
+    lastCommand_ = LastCommand {place, coloredPlace, Fingerprint(form1::Utf16(before)), Fingerprint(after), false};
+    ShowPlace(coloredPlace);
+    return true;
+}
+
+TMemo::Place TMemo::CurrentPlace() const
 {
     const Marking marking = GetMarking(handle_);
     const bool caretAtStart = CaretAtStart(handle_, marking);
     const auto firstLine = SendMessageW(handle_, EM_GETFIRSTVISIBLELINE, 0, 0);
-    const auto firstVisible = static_cast<std::size_t>(SendMessageW(handle_, EM_LINEINDEX, firstLine, 0));
+    return {caretAtStart ? marking.end : marking.start, caretAtStart ? marking.start : marking.end,
+        static_cast<std::size_t>(SendMessageW(handle_, EM_LINEINDEX, firstLine, 0))};
+}
 
-    // Replacing the marked whole text, rather than setting a new one, keeps
-    // the edit on the box's undo buffer.
-    SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(handle_, EM_SETSEL, 0, -1);
-    SendMessageW(handle_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Wide(after).data()));
-    const auto length = static_cast<std::size_t>(GetWindowTextLengthW(handle_));
-    const bool taken = length == after.size();
-    // An edit control that cannot take a text tells only its parent
-    // (EN_ERRSPACE). Wine's checks for the memory before it changes
-    // anything; one that has taken out the old text first gets it back.
-    if (!taken && length != before.size())
-        SetWindowTextW(handle_, before.c_str());
+void TMemo::ShowPlace(const Place &place)
+{
+    SendMessageW(handle_, EM_SETSEL, place.anchor, static_cast<LPARAM>(place.caret));
+    const auto topLine = SendMessageW(handle_, EM_LINEFROMCHAR, place.top, 0);
+    SendMessageW(handle_, EM_LINESCROLL, 0, topLine - SendMessageW(handle_, EM_GETFIRSTVISIBLELINE, 0, 0));
+    SendMessageW(handle_, EM_SCROLLCARET, 0, 0);
+}
 
-    const auto anchor = moved(caretAtStart ? marking.end : marking.start);
-    const auto caret = moved(caretAtStart ? marking.start : marking.end);
-    if (taken)
-        SendMessageW(handle_, EM_SETSEL, anchor, static_cast<LPARAM>(caret));
-    else
-        SendMessageW(handle_, EM_SETSEL, marking.start, marking.end);
-    const auto lineNow = SendMessageW(handle_, EM_GETFIRSTVISIBLELINE, 0, 0);
-    const auto lineWanted = taken ? SendMessageW(handle_, EM_LINEFROMCHAR, moved(firstVisible), 0) : firstLine;
-    SendMessageW(handle_, EM_LINESCROLL, 0, lineWanted - lineNow);
-    SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(handle_, nullptr, TRUE);
-    if (!taken)
-        throw std::bad_alloc();
+// The box's undo, which takes back its last edit, and a second time brings
+// it again. Where that edit is a colour command, the marking and the view of
+// the side it brings come back too; the box itself would mark the whole text
+// and show its end.
+LRESULT TMemo::UndoOrRedo(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!lastCommand_)
+        return DefSubclassProc(handle_, message, wParam, lParam);
+    const FrozenView frozen(handle_);
+    const LRESULT result = DefSubclassProc(handle_, message, wParam, lParam);
+    const bool undoing = !lastCommand_->undone;
+    const std::wstring text = Text();
+    if (Fingerprint(form1::Utf16(text)) == (undoing ? lastCommand_->textBefore : lastCommand_->textAfter)) {
+        lastCommand_->undone = undoing;
+        ShowPlace(undoing ? lastCommand_->before : lastCommand_->after);
+    } else {
+        // The box's undo holds an edit made since.
+        lastCommand_.reset();
+    }
+    return result;
+}
+
+void TMemo::SelectWordAt(std::size_t position)
+{
+    const auto line = SendMessageW(handle_, EM_LINEFROMCHAR, position, 0);
+    const auto lineStart = static_cast<std::size_t>(SendMessageW(handle_, EM_LINEINDEX, line, 0));
+    const auto lineLength = static_cast<std::size_t>(SendMessageW(handle_, EM_LINELENGTH, lineStart, 0));
+    const std::wstring text = TextUpTo(handle_, lineStart + lineLength);
+    const auto [start, end] = WordAt(std::wstring_view(text).substr(lineStart), position - lineStart);
+    SendMessageW(handle_, EM_SETSEL, lineStart + start, static_cast<LPARAM>(lineStart + end));
 }
 
 LRESULT CALLBACK TMemo::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
@@ -135,19 +291,47 @@ LRESULT TMemo::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             code &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB);
         return code;
     }
+    case WM_KEYDOWN:
+        // Older multi-line edit controls ignore Ctrl+A.
+        if (wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+            SendMessageW(handle_, EM_SETSEL, 0, -1);
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        // The character that Ctrl+A makes, which such a control takes for
+        // text.
+        if (wParam == 0x01)
+            return 0;
+        break;
+    case WM_UNDO:
+    case EM_UNDO:
+        return UndoOrRedo(message, wParam, lParam);
+    case WM_LBUTTONDBLCLK: {
+        // The click before put the caret where the word is.
+        const std::size_t clicked = GetMarking(handle_).end;
+        const LRESULT result = DefSubclassProc(handle_, message, wParam, lParam);
+        SelectWordAt(clicked);
+        return result;
+    }
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-    case WM_MBUTTONUP: {
+    case WM_MBUTTONUP:
+    case WM_XBUTTONUP: {
         // The right button's release opens the context menu; the release is
         // reported when the box is done with it, menu and all.
         const LRESULT result = DefSubclassProc(handle_, message, wParam, lParam);
-        const TMouseButton button = message == WM_LBUTTONUP ? TMouseButton::mbLeft
-            : message == WM_RBUTTONUP                       ? TMouseButton::mbRight
-                                                            : TMouseButton::mbMiddle;
-        onMouseUp_(button, wParam, POINT {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return result;
+        TMouseButton button = TMouseButton::mbMiddle;
+        if (message == WM_LBUTTONUP)
+            button = TMouseButton::mbLeft;
+        else if (message == WM_RBUTTONUP)
+            button = TMouseButton::mbRight;
+        else if (message == WM_XBUTTONUP)
+            button = GET_XBUTTON_WPARAM(wParam) == XBUTTON1 ? TMouseButton::mbExtra1 : TMouseButton::mbExtra2;
+        onMouseUp_(button, GET_KEYSTATE_WPARAM(wParam), POINT {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        // An application that handles WM_XBUTTONUP returns TRUE.
+        return message == WM_XBUTTONUP ? TRUE : result;
     }
-    default:
-        return DefSubclassProc(handle_, message, wParam, lParam);
     }
+    return DefSubclassProc(handle_, message, wParam, lParam);
 }

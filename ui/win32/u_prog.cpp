@@ -3,14 +3,11 @@
 #include "application.h"
 #include "desktop_colors.h"
 #include "markup/color_code.h"
-#include "markup/colorize.h"
 #include "resource.h"
 #include "ui/form1_layout.h"
 #include "wide_text.h"
 
 #include <algorithm>
-#include <array>
-#include <climits>
 #include <system_error>
 #include <utility>
 
@@ -86,15 +83,40 @@ int TextWidth(HWND control, HFONT font)
     return size.cx;
 }
 
+// The wait cursor while a command runs; the window takes no messages
+// meanwhile, so nothing sets another.
+class WaitCursor {
+public:
+    WaitCursor()
+        : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT)))
+    { }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+    ~WaitCursor() { SetCursor(previous_); }
+
+private:
+    HCURSOR previous_;
+};
+
+// Whether the controls that take the focus come in the layout in their tab
+// order, so that making them in the layout's order gives the tab order.
+constexpr bool TabOrderFollowsTheLayout()
+{
+    int next = 0;
+    for (const form1::Control &control : form1::kControls) {
+        if (control.tabOrder >= 0 && control.tabOrder != next++)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TForm1::TForm1()
-    : TForm1([](std::u16string_view text,
-                 std::u16string_view selection) { return markup::FindOccurrences(text, selection); },
-        TColorDialog::ShowDesktopDialog)
+    : TForm1(form1::DefaultOccurrenceFinder(), TColorDialog::ShowDesktopDialog)
 { }
 
-TForm1::TForm1(OccurrenceFinder findOccurrences, TColorDialog::Chooser chooseColor)
+TForm1::TForm1(form1::OccurrenceFinder findOccurrences, TColorDialog::Chooser chooseColor)
     : ColorDialog1(std::move(chooseColor))
     , findOccurrences_(std::move(findOccurrences))
 {
@@ -138,25 +160,22 @@ HWND TForm1::control(std::string_view name) const
 
 void TForm1::CreateControls()
 {
-    // Made in tab order, which the dialog keys follow; the labels, which take
-    // no focus, come last.
-    std::array<const form1::Control *, form1::kControls.size()> order;
-    std::transform(form1::kControls.begin(), form1::kControls.end(), order.begin(),
-        [](const form1::Control &control) { return &control; });
-    std::stable_sort(order.begin(), order.end(), [](const form1::Control *a, const form1::Control *b) {
-        return static_cast<unsigned>(a->tabOrder) < static_cast<unsigned>(b->tabOrder);
-    });
-    for (const form1::Control *control : order) {
-        switch (control->kind) {
+    // Made in the layout's order. Each label comes right before the control
+    // that it names, where screen readers look for the name of an edit
+    // control; and the controls that take the focus come in their tab order,
+    // which the dialog keys follow.
+    static_assert(TabOrderFollowsTheLayout());
+    for (const form1::Control &control : form1::kControls) {
+        switch (control.kind) {
         case form1::Kind::Label:
-            MakeChild(handle_, L"STATIC", *control, SS_LEFTNOWORDWRAP | SS_NOPREFIX);
+            MakeChild(handle_, L"STATIC", control, SS_LEFTNOWORDWRAP | SS_NOPREFIX);
             break;
         case form1::Kind::Button:
             // BS_NOTIFY: the window hears when a button gets the focus.
-            MakeChild(handle_, L"BUTTON", *control, WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
+            MakeChild(handle_, L"BUTTON", control, WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
             break;
         case form1::Kind::Memo:
-            Memo1.Create(handle_, ControlId(control->name),
+            Memo1.Create(handle_, ControlId(control.name),
                 [this](TMouseButton button, WPARAM keys, POINT position) { Memo1MouseUp(button, keys, position); });
             break;
         }
@@ -221,6 +240,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         switch (HIWORD(wParam)) {
         case BN_CLICKED:
+        // With BS_NOTIFY, the second click of a double click comes as
+        // BN_DOUBLECLICKED alone; it is a click all the same.
+        case BN_DOUBLECLICKED:
             Clicked(reinterpret_cast<HWND>(lParam));
             return 0;
         case BN_SETFOCUS:
@@ -337,21 +359,29 @@ void TForm1::Button6Click()
 
 void TForm1::Button10Click()
 {
-    if (!ColorDialog1.Execute(handle_))
-        return;
-    ApplyColor(markup::ColorToCode(ToTColor(ColorDialog1.Color), DesktopSystemColor));
+    const bool confirmed = ColorDialog1.Execute(handle_);
+    // Also where the user cancels, the keyboard goes back to the box.
+    FocusMemo();
+    if (confirmed)
+        ApplyColor(markup::ColorToCode(ToTColor(ColorDialog1.Color), DesktopSystemColor));
 }
 
 void TForm1::ApplyColor(std::string_view code)
 {
     // The keyboard goes back to the box, so that undo, select all and copy
     // act on it at once, also after an error.
+    FocusMemo();
+    const WaitCursor waiting;
+    const auto command
+        = form1::MakeColorCommand(findOccurrences_, form1::Utf16(Memo1.Text()), form1::Utf16(Selection), code);
+    if (!Memo1.ApplyColorCommand(command))
+        throw form1::WindowError(form1::kTextRefused);
+}
+
+// The box gets the focus, and gets it back when the window is activated
+// again, as after a dialog.
+void TForm1::FocusMemo()
+{
+    focus_ = Memo1.handle();
     SetFocus(Memo1.handle());
-    const std::wstring text = Memo1.Text();
-    const std::vector<std::size_t> starts = findOccurrences_(Utf16(text), Utf16(Selection));
-    if (starts.empty())
-        return;
-    const std::u16string result = markup::WrapOccurrences(Utf16(text), starts, Selection.size(), Utf16(Widen(code)));
-    Memo1.ReplaceAll(text, result,
-        [&](std::size_t position) { return markup::ColoredPosition(starts, Selection.size(), code.size(), position); });
 }

@@ -2,26 +2,21 @@
 
 #include "color_dialog.h"
 #include "memo.h"
+#include "ui/form1_common.h"
 
 #include <windows.h>
 
-#include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // The main window on the Win32 API, built from the layout in
 // ui/form1_layout.h at 96 dots per inch and scaled to the monitor's.
 class TForm1 {
 public:
-    // The starts of the occurrences of a selection in a text.
-    using OccurrenceFinder = std::function<std::vector<std::size_t>(std::u16string_view, std::u16string_view)>;
-
     TForm1();
     // For tests: a search that stands in for FindOccurrences, and a colour
     // dialog that stands in for the desktop's.
-    TForm1(OccurrenceFinder findOccurrences, TColorDialog::Chooser chooseColor);
+    TForm1(form1::OccurrenceFinder findOccurrences, TColorDialog::Chooser chooseColor);
     TForm1(const TForm1 &) = delete;
     TForm1 &operator=(const TForm1 &) = delete;
     ~TForm1();
@@ -44,6 +39,7 @@ private:
     Handler ClickHandler(HWND button) const;
     void Clicked(HWND button);
     void FocusMoved(HWND button, bool focused);
+    void FocusMemo();
 
     void Memo1MouseUp(TMouseButton Button, WPARAM Keys, POINT Position);
     void Button1Click();
@@ -68,7 +64,7 @@ private:
     HWND Button5 = nullptr;
     HWND Button6 = nullptr;
 
-    OccurrenceFinder findOccurrences_;
+    form1::OccurrenceFinder findOccurrences_;
     HFONT font_ = nullptr;
     // The control that had the focus when the window was last deactivated.
     HWND focus_ = nullptr;

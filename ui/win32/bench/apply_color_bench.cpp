@@ -1,7 +1,7 @@
 #include "application.h"
 #include "markup/colorize.h"
 #include "u_prog.h"
-#include "wide_text.h"
+#include "ui/form1_common.h"
 
 #include <windows.h>
 
@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
     const std::wstring text = TooltipText();
-    const std::u16string colored = markup::ColorizeText(Utf16(text), u"damage", u"FFFF0000");
+    const std::u16string colored = markup::ColorizeText(form1::Utf16(text), u"damage", u"FFFF0000");
 
     TForm1 form;
     form.show();
@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     const double floor = MedianMilliseconds([&] { SetWindowTextW(memo, text.c_str()); },
-        [&] { SetWindowTextW(memo, reinterpret_cast<const wchar_t *>(colored.c_str())); });
+        [&] { SetWindowTextW(memo, form1::FromUtf16<std::wstring_view>(colored).data()); });
 
     std::printf("%zu characters, 10,000 occurrences, median of %d rounds\n", text.size(), kRounds);
     std::printf("colour command (Button1Click):  %8.1f ms\n", command);

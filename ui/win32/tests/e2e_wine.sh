@@ -4,7 +4,8 @@
 # through real X input events:
 #  - the window has its caption and a client area of the layout's size that
 #    cannot be resized;
-#  - a double click marks a word with the blank behind it, as on Windows;
+#  - a double click marks a word alone;
+#  - a double click on a colour button is two commands;
 #  - a right click over the text box remembers the marked text, once the
 #    context menu that the release opens is closed;
 #  - after a colour command, Ctrl+A and Ctrl+C copy the box's text at once,
@@ -14,13 +15,12 @@
 # Wine's X clipboard has LF where the box has CR LF.
 set -eu
 . "$(dirname "$0")/../../../scripts/x11-window.sh"
-[ $# -eq 3 ] || { echo "usage: $0 PROGRAM LAYOUT_DUMP WINEPREFIX" >&2; exit 2; }
+[ $# -eq 3 ] || { echo "usage: $0 PROGRAM LAYOUT_DUMP.EXE WINEPREFIX" >&2; exit 2; }
 run_under_xvfb "$0" "$@"
 
 program=$1
-read_layout "$2"
 wine_run="$(dirname "$0")/../../../scripts/wine.sh"
-"$wine_run" "$3"
+read_layout "$wine_run" "$3" "$2"
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 WINEPREFIX=$(realpath "$3")
 
@@ -41,14 +41,19 @@ xdotool mousemove --window "$window" $memo click 1
 xdotool type --delay 20 "foo bar"
 expect_text "foo bar" "after typing"
 
-xdotool mousemove --window "$window" 20 31 click --repeat 2 --delay 80 1 # marks "foo "
+xdotool mousemove --window "$window" 20 31 click --repeat 2 --delay 80 1 # marks "foo"
 xdotool mousemove --window "$window" $(center Button6) click 1           # Orange
-expect_text "|cFFFF8800foo |rbar" "after a double click and Orange"
-echo "a double click marked the word with its blank"
+expect_text "|cFFFF8800foo|r bar" "after a double click and Orange"
+echo "a double click marked the word alone"
 
 xdotool key ctrl+z
 expect_text "foo bar" "after Ctrl+Z"
 echo "Ctrl+Z took the whole command back"
+
+blue="|cFF0000FF|cFF0000FFfoo|r|r"
+xdotool mousemove --window "$window" $(center Button2) click --repeat 2 --delay 80 1 # Blau, twice
+expect_text "$blue bar" "after a double click on Blau"
+echo "a double click on a colour button made two commands"
 
 xdotool key End shift+Left shift+Left shift+Left  # marks "bar" by keyboard
 xdotool mousemove --window "$window" $memo click 3 # right click over the box
@@ -56,22 +61,26 @@ wait_for_windows 2                                 # the context menu
 xdotool key Escape
 wait_for_windows 1
 xdotool mousemove --window "$window" $(center Button1) click 1 # Rot
-expect_text "foo |cFFFF0000bar|r" "after a right click and Rot"
+expect_text "$blue |cFFFF0000bar|r" "after a right click and Rot"
 echo "a right click remembered the marked text, and the keys went back to the box"
 
 xdotool key Tab Tab Return # from the box to "Farbe aus Palette", to "Rot", Enter
-expect_text "foo |cFFFF0000|cFFFF0000bar|r|r" "after Tab, Tab and Enter"
+expect_text "$blue |cFFFF0000|cFFFF0000bar|r|r" "after Tab, Tab and Enter"
 echo "Enter pressed the focused button"
 
 xdotool mousemove --window "$window" $(center Button10) click 1 # Farbe aus Palette
 wait_for_windows 2
 xdotool key Return
 wait_for_windows 1
-expect_text "foo |cFFFF0000|cFFFF0000|cFF000000bar|r|r|r" "after the colour dialog"
+expect_text "$blue |cFFFF0000|cFFFF0000|cFF000000bar|r|r|r" "after the colour dialog"
 echo "the colour dialog confirmed black"
 
+xdotool mousemove --window "$window" $(center Button10) click 1 # Farbe aus Palette
+wait_for_windows 2
+xdotool key Escape
+wait_for_windows 1
 xdotool key End Return
 xdotool type --delay 20 "bar"
-expect_text "foo |cFFFF0000|cFFFF0000|cFF000000bar|r|r|r
-bar" "after Enter in the box"
-echo "Enter broke the line"
+expect_text "$blue |cFFFF0000|cFFFF0000|cFF000000bar|r|r|r
+bar" "after the colour dialog cancelled, Enter and typing"
+echo "after a cancelled colour dialog, the keys went to the box, and Enter broke the line"

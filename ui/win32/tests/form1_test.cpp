@@ -1,7 +1,6 @@
 #include "application.h"
 #include "desktop_colors.h"
 #include "markup/color_code.h"
-#include "markup/colorize.h"
 #include "ui/form1_layout.h"
 #include "wide_text.h"
 
@@ -9,11 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <oleacc.h>
+
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
 #include <ostream>
-#include <random>
-#include <stdexcept>
 #include <vector>
 
 namespace form1 {
@@ -27,15 +27,6 @@ void PrintTo(const Control &control, std::ostream *out)
 } // namespace form1
 
 namespace {
-
-const std::wstring kRed = L"FFFF0000";
-
-TForm1::OccurrenceFinder FindAll()
-{
-    return [](std::u16string_view text, std::u16string_view selection) {
-        return markup::FindOccurrences(text, selection);
-    };
-}
 
 std::wstring ClassOf(HWND window)
 {
@@ -77,18 +68,15 @@ std::pair<std::wstring, int> RenderedFont(HWND control)
     return {face, size.cx};
 }
 
+// The Windows window's own: the edit control's words, keys and undo, the
+// buttons' double clicks, the desktop's colour dialog, what screen readers
+// see, and the monitor's dots per inch. What both windows do alike is in the
+// contract (contract_test.cpp).
 class Form1Test : public ::testing::Test {
 protected:
-    std::wstring text() const { return driver->text(); }
-    void type(std::wstring_view typed) { driver->type(typed); }
-    void click(std::string_view button) { driver->click(button); }
+    std::wstring text() const { return WindowText(driver->memo()); }
     const std::wstring &selection() const { return driver->form->selection(); }
-    void markWithMouse(std::size_t from, std::size_t to)
-    {
-        driver->markWithMouse(from, to);
-        ASSERT_EQ(driver->marking(), std::make_pair(std::min(from, to), std::max(from, to)));
-    }
-    void undo() { driver->key('Z', false, true); }
+    void click(std::string_view button) { driver->Click(button); }
 
     std::unique_ptr<FormDriver> driver = std::make_unique<FormDriver>();
 };
@@ -188,29 +176,11 @@ TEST_F(Form1Test, TabFollowsTheLayoutsOrder)
     EXPECT_EQ(text(), L"");
 }
 
-class KeysPressAFocusedButton : public Form1Test, public ::testing::WithParamInterface<UINT> { };
-
-TEST_P(KeysPressAFocusedButton, AndTheKeyboardGoesBackToTheBox)
-{
-    type(L"Orc Orc");
-    markWithMouse(0, 3);
-    // From the box to "Farbe aus Palette", to "Rot".
-    driver->key(VK_TAB);
-    driver->key(VK_TAB);
-    ASSERT_EQ(GetFocus(), driver->form->control("Button1"));
-    driver->key(GetParam());
-    EXPECT_EQ(text(), L"|cFFFF0000Orc|r |cFFFF0000Orc|r");
-    EXPECT_EQ(GetFocus(), driver->memo());
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, KeysPressAFocusedButton, ::testing::Values(UINT {VK_SPACE}, UINT {VK_RETURN}),
-    [](const ::testing::TestParamInfo<UINT> &key) { return key.param == VK_SPACE ? "Space" : "Enter"; });
-
 // A multi-line edit closes its parent on Escape when the dialog keys ask it
 // about keys; the window, and the text in it, stay.
 TEST_F(Form1Test, EscapeKeepsTheWindowAndItsText)
 {
-    type(L"keep");
+    driver->Type(u"keep");
     driver->key(VK_ESCAPE);
     driver->key(VK_TAB);
     driver->key(VK_ESCAPE);
@@ -220,325 +190,176 @@ TEST_F(Form1Test, EscapeKeepsTheWindowAndItsText)
     EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
 }
 
-TEST_F(Form1Test, EnterInTheBoxBreaksTheLine)
+TEST_F(Form1Test, EnterInTheBoxBreaksTheLineWithCrLf)
 {
-    type(L"ab");
+    driver->Type(u"ab");
     driver->key(VK_RETURN);
-    type(L"cd ab");
+    driver->Type(u"cd ab");
     driver->key(VK_RETURN);
-    type(L"cd");
+    driver->Type(u"cd");
     ASSERT_EQ(text(), L"ab\r\ncd ab\r\ncd");
-    markWithMouse(1, 5);
+    driver->MarkWithMouse(1, 4);
     EXPECT_EQ(selection(), L"b\r\nc");
     click("Button1");
     EXPECT_EQ(text(), L"a|cFFFF0000b\r\nc|rd a|cFFFF0000b\r\nc|rd");
 }
 
-TEST_F(Form1Test, EveryPresetButtonColoursEveryOccurrence)
-{
-    for (std::size_t preset = 0; preset < markup::kPresets.size(); ++preset) {
-        SetWindowTextW(driver->memo(), L"Deals damage. Damage, damage!");
-        markWithMouse(6, 12);
-        ASSERT_EQ(selection(), L"damage");
-        const std::wstring code = Widen(markup::kPresets[preset].code);
-        click("Button" + std::to_string(preset + 1));
-        EXPECT_EQ(text(), L"Deals |c" + code + L"damage|r. Damage, |c" + code + L"damage|r!");
-        EXPECT_EQ(selection(), L"damage");
-    }
-}
-
-struct Release {
+struct DoubleClick {
     const char *name;
-    TMouseButton button;
-    const wchar_t *expected;
+    const wchar_t *text;
+    // The character clicked on, and where in it: the caret goes before it
+    // for its left half, behind it for its right half.
+    std::size_t character;
+    bool rightHalf;
+    const wchar_t *word;
 };
 
-void PrintTo(const Release &release, std::ostream *out)
+void PrintTo(const DoubleClick &click, std::ostream *out)
 {
-    *out << release.name;
+    *out << click.name;
 }
 
-class MouseRelease : public Form1Test, public ::testing::WithParamInterface<Release> { };
+class DoubleClickInTheBox : public Form1Test, public ::testing::WithParamInterface<DoubleClick> { };
 
-// Marks "bar" with the keyboard after "foo" with the mouse, then releases a
-// mouse button over the box: a left click unmarks, the right and middle
-// buttons leave the marking, and every release takes what is marked then.
-TEST_P(MouseRelease, TakesWhatTheBoxHasMarked)
+// The first click puts the caret, the second comes as WM_LBUTTONDBLCLK, and
+// the release after it takes the marking.
+TEST_P(DoubleClickInTheBox, MarksTheWordAlone)
 {
-    type(L"foo bar");
-    markWithMouse(0, 3);
-    EXPECT_EQ(selection(), L"foo");
-    driver->key(VK_END);
-    for (int i = 0; i < 3; ++i)
-        driver->key(VK_LEFT, true);
-    ASSERT_EQ(driver->marking(), std::make_pair(std::size_t {4}, std::size_t {7}));
-    EXPECT_EQ(selection(), L"foo");
-    // Nothing on the clipboard for the middle button to paste, where it does.
-    ASSERT_TRUE(OpenClipboard(driver->form->handle()));
-    EmptyClipboard();
-    CloseClipboard();
-
-    driver->clickWith(GetParam().button, driver->pointAt(5));
-    EXPECT_EQ(selection(), GetParam().expected);
-    EXPECT_EQ(text(), L"foo bar");
+    const DoubleClick &row = GetParam();
+    SetWindowTextW(driver->memo(), row.text);
+    const std::size_t caret = row.character + (row.rightHalf ? 1 : 0);
+    SendMessageW(driver->memo(), EM_SETSEL, caret, static_cast<LPARAM>(caret));
+    const POINT at = driver->pointAt(row.character);
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    SendMessageW(driver->memo(), WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+    SendMessageW(driver->memo(), WM_LBUTTONUP, 0, where);
+    EXPECT_EQ(selection(), row.word);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, MouseRelease,
-    ::testing::Values(Release {"Left", TMouseButton::mbLeft, L""}, Release {"Right", TMouseButton::mbRight, L"bar"},
-        Release {"Middle", TMouseButton::mbMiddle, L"bar"}),
-    [](const ::testing::TestParamInfo<Release> &release) { return release.param.name; });
+INSTANTIATE_TEST_SUITE_P(Words, DoubleClickInTheBox,
+    ::testing::Values(DoubleClick {"WordBeforeABlank", L"75 Schaden und mehr", 5, false, L"Schaden"},
+        DoubleClick {"RightHalfOfTheLastLetter", L"75 Schaden und mehr", 9, true, L"Schaden"},
+        DoubleClick {"WordBeforeAFullStop", L"deals damage. Then", 8, false, L"damage"},
+        DoubleClick {"Umlauts", L"Gr\u00f6\u00dfe: 12", 1, false, L"Gr\u00f6\u00dfe"},
+        DoubleClick {"CombiningMark", L"Cafe\u0301 ok", 2, false, L"Cafe\u0301"},
+        DoubleClick {"OtherScript", L"\u706b\u7130\u4e4b\u738b \u706b\u7130", 1, false, L"\u706b\u7130\u4e4b\u738b"},
+        DoubleClick {"Underscore", L"use snake_case here", 6, false, L"snake_case"},
+        DoubleClick {"InsideATag", L"|cFFFF0000fire|r", 11, false, L"cFFFF0000fire"},
+        DoubleClick {"OnBlanks", L"one  two", 4, false, L"  "}),
+    [](const ::testing::TestParamInfo<DoubleClick> &click) { return click.param.name; });
 
-TEST_F(Form1Test, MarkingWithTheKeyboardIsNotRemembered)
+// Ctrl+Right goes to the start of the next word, Ctrl+Left to the start of
+// the word before, past blanks and punctuation alike.
+TEST_F(Form1Test, CtrlArrowsMoveFromWordToWord)
 {
-    type(L"foo bar");
-    markWithMouse(0, 3);
-    driver->key(VK_END);
-    for (int i = 0; i < 3; ++i)
-        driver->key(VK_LEFT, true);
-    click("Button1");
-    EXPECT_EQ(text(), L"|cFFFF0000foo|r bar");
-}
-
-TEST_F(Form1Test, ColouringAgainNests)
-{
-    type(L"word");
-    markWithMouse(0, 4);
-    click("Button1");
-    click("Button2");
-    EXPECT_EQ(text(), L"|cFFFF0000|cFF0000FFword|r|r");
-}
-
-// A command that finds nothing to colour changes neither the text nor what
-// undo takes back.
-TEST_F(Form1Test, NothingToColourLeavesTextAndUndo)
-{
-    type(L"foo bar");
-    markWithMouse(4, 7);
-    driver->key(VK_BACK);
-    type(L"z");
-    click("Button1");
-    EXPECT_EQ(text(), L"foo z");
-    undo();
-    const std::wstring undone = text();
-    EXPECT_NE(undone, L"foo z");
-
-    // The same edits without the command.
-    driver.reset();
-    auto plain = std::make_unique<FormDriver>();
-    plain->type(L"foo bar");
-    plain->markWithMouse(4, 7);
-    plain->key(VK_BACK);
-    plain->type(L"z");
-    plain->key('Z', false, true);
-    EXPECT_EQ(plain->text(), undone);
-}
-
-TEST_F(Form1Test, EmptySelectionLeavesText)
-{
-    type(L"foo bar");
-    click("Button1");
-    EXPECT_EQ(text(), L"foo bar");
-    markWithMouse(2, 2);
-    EXPECT_TRUE(selection().empty());
-    click("Button6");
-    EXPECT_EQ(text(), L"foo bar");
-}
-
-TEST_F(Form1Test, KeepsEveryCharacter)
-{
-    const struct {
-        std::wstring text;
-        std::size_t from;
-        std::size_t to;
-    } cases[] = {
-        {L"10\u00a0Gold, 10\u00a0Gold", 0, 7},
-        {L"a\tb\tc a\tb", 0, 3},
-        {L"\U0001F525 Fire \U0001F525 fire", 0, 7},
-        {L"\u706b\u7130\u4e4b\u738b \u706b\u7130", 0, 2},
-        {L"Cafe\u0301 cafe\u0301 Cafe", 6, 11},
-        {L"one\u2028two one\u2028two", 0, 7},
-    };
-    for (const auto &[original, from, to] : cases) {
-        SetWindowTextW(driver->memo(), original.c_str());
-        ASSERT_EQ(text(), original);
-        markWithMouse(from, to);
-        const std::wstring marked = original.substr(from, to - from);
-        EXPECT_EQ(selection(), marked);
-        click("Button1");
-        const std::wstring expected = Colorized(original, marked, kRed);
-        EXPECT_EQ(text(), expected);
-        EXPECT_GT(expected.size(), original.size());
+    SetWindowTextW(driver->memo(), L"one two, three");
+    // From the end of "one", before the blank.
+    SendMessageW(driver->memo(), EM_SETSEL, 3, 3);
+    std::vector<std::size_t> carets;
+    for (int i = 0; i < 3; ++i) {
+        driver->key(VK_RIGHT, false, true);
+        carets.push_back(driver->marking().second);
     }
+    for (int i = 0; i < 3; ++i) {
+        driver->key(VK_LEFT, false, true);
+        carets.push_back(driver->marking().second);
+    }
+    EXPECT_EQ(carets, (std::vector<std::size_t> {4, 9, 14, 9, 4, 0}));
 }
 
-// Random texts and selections: the box holds exactly what ColorizeText makes
-// of its text, and undo gives the text back.
-TEST_F(Form1Test, AgreesWithColorizeText)
+// With BS_NOTIFY, the second click of a double click comes as
+// BN_DOUBLECLICKED alone.
+TEST_F(Form1Test, EveryClickOfADoubleClickIsACommand)
 {
-    const std::wstring pieces[] = {L"a", L"b", L"ab", L" ", L"\r\n", L"|c", L"|r", L"F", L"\U0001F525",
-        std::wstring(1, wchar_t {0xD800}), L"\ufeff"};
-    std::mt19937 random(15122026);
-    const auto below
-        = [&random](std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random); };
-    for (int round = 0; round < 200; ++round) {
-        std::wstring original;
-        for (std::size_t n = below(40); n > 0; --n)
-            original += pieces[below(std::size(pieces))];
-        SetWindowTextW(driver->memo(), original.c_str());
-        ASSERT_EQ(text(), original);
-        const std::size_t from = below(original.size() + 1);
-        const std::size_t to = std::min(original.size(), from + below(6));
-        driver->markAndTake(from, to);
-        const std::wstring marked = original.substr(from, to - from);
-        ASSERT_EQ(selection(), marked) << "round " << round;
+    driver->Paste(u"word");
+    driver->MarkWithMouse(0, 4);
+    const HWND rot = driver->form->control("Button1");
+    const LPARAM middle = MAKELPARAM(10, 10);
+    SendMessageW(rot, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    SendMessageW(rot, WM_LBUTTONUP, 0, middle);
+    SendMessageW(rot, WM_LBUTTONDBLCLK, MK_LBUTTON, middle);
+    SendMessageW(rot, WM_LBUTTONUP, 0, middle);
+    const std::wstring red = Widen(markup::kPresets[0].code);
+    EXPECT_EQ(text(), L"|c" + red + L"|c" + red + L"word|r|r");
+}
 
-        const bool red = round % 2 != 0;
-        click(red ? "Button1" : "Button6");
-        ASSERT_EQ(text(), Colorized(original, marked, red ? kRed : L"FFFF8800")) << "round " << round;
-        if (text() != original) {
-            undo();
-            ASSERT_EQ(text(), original) << "round " << round;
+// Ctrl+A marks the whole text, and the character that it makes goes into no
+// text. The box does it itself, for the older edit controls that do not;
+// Wine's does it too, so under Wine this shows what happens, not whose doing
+// it is.
+TEST_F(Form1Test, CtrlAMarksTheWholeText)
+{
+    driver->Paste(u"one\ntwo");
+    SendMessageW(driver->memo(), EM_SETSEL, 2, 2);
+    driver->key('A', false, true);
+    EXPECT_EQ(driver->marking(), std::make_pair(std::size_t {0}, std::size_t {8}));
+    EXPECT_EQ(text(), L"one\r\ntwo");
+}
+
+// A box that cannot take the coloured text says so, and keeps its text and
+// what its undo takes back.
+TEST_F(Form1Test, BoxThatRefusesTheTextSaysSo)
+{
+    driver->Paste(u"ogre and ogre");
+    driver->MarkWithMouse(0, 4);
+    SendMessageW(driver->memo(), EM_SETLIMITTEXT, 20, 0);
+    click("Button1");
+    EXPECT_EQ(driver->TakeErrors(), std::vector<std::string> {std::string(form1::kTextRefused)});
+    EXPECT_EQ(text(), L"ogre and ogre");
+    EXPECT_EQ(GetFocus(), driver->memo());
+    driver->Undo();
+    EXPECT_EQ(text(), L"");
+}
+
+// Screen readers name the box by the label before it ("Text:"), so the
+// controls are made in the layout's order, and each button by its caption.
+TEST_F(Form1Test, ScreenReadersReadTheNames)
+{
+    std::vector<std::string> order;
+    for (HWND child = GetWindow(driver->form->handle(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        for (const form1::Control &control : form1::kControls) {
+            if (driver->form->control(control.name) == child)
+                order.emplace_back(control.name);
         }
     }
+    std::vector<std::string> layout;
+    for (const form1::Control &control : form1::kControls)
+        layout.emplace_back(control.name);
+    EXPECT_EQ(order, layout);
+
+    for (const form1::Control &control : form1::kControls) {
+        if (control.kind == form1::Kind::Label)
+            continue;
+        IAccessible *accessible = nullptr;
+        // MinGW-w64's IID_IAccessible comes from oleacc.dll's exports, which
+        // oleacc.h does not declare as imported: the name links to something
+        // else than the IID. __uuidof gives the IID itself.
+        ASSERT_EQ(AccessibleObjectFromWindow(driver->form->control(control.name), static_cast<DWORD>(OBJID_CLIENT),
+                      __uuidof(IAccessible), reinterpret_cast<void **>(&accessible)),
+            S_OK)
+            << control.name;
+        VARIANT self {};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        EXPECT_EQ(accessible->get_accName(self, &name), S_OK) << control.name;
+        const std::string_view expected
+            = control.kind == form1::Kind::Memo ? form1::Named("Label2").caption : control.caption;
+        EXPECT_EQ(std::wstring(name != nullptr ? name : L""), Widen(expected)) << control.name;
+        SysFreeString(name);
+        accessible->Release();
+    }
 }
 
-TEST_F(Form1Test, CommandIsOneUndoStep)
+// The desktop's own colour dialog: it starts from black, OK confirms it,
+// and Cancel gives the keyboard back to the box.
+TEST_F(Form1Test, DesktopColourDialog)
 {
-    type(L"foo");
-    markWithMouse(0, 3);
-    click("Button1");
-    EXPECT_EQ(text(), L"|cFFFF0000foo|r");
-    EXPECT_EQ(GetFocus(), driver->memo());
-    undo();
-    EXPECT_EQ(text(), L"foo");
-    // The edit control's undo takes back its own undo.
-    undo();
-    EXPECT_EQ(text(), L"|cFFFF0000foo|r");
-}
-
-// A long text: the view stays on the text that it showed, and the caret and
-// the marking stay with the characters around them.
-TEST_F(Form1Test, CaretAndViewStayWithTheText)
-{
-    std::wstring original;
-    for (int line = 0; line < 30'000; ++line)
-        original += L"Line " + std::to_wstring(line) + L": the grunt hits the peon.\r\n";
-    SetWindowTextW(driver->memo(), original.c_str());
-    const std::size_t lineStart = original.find(L"Line 20000:");
-    SendMessageW(driver->memo(), EM_SETSEL, lineStart, static_cast<LPARAM>(lineStart));
-    SendMessageW(driver->memo(), EM_SCROLLCARET, 0, 0);
-    const auto firstVisible = static_cast<std::size_t>(
-        SendMessageW(driver->memo(), EM_LINEINDEX, SendMessageW(driver->memo(), EM_GETFIRSTVISIBLELINE, 0, 0), 0));
-    ASSERT_GT(firstVisible, original.find(L"Line 19990:"));
-
-    const std::size_t grunt = lineStart + 16;
-    markWithMouse(grunt, grunt + 5);
-    ASSERT_EQ(selection(), L"grunt");
-    click("Button1");
-
-    // Every line before has one tag more.
-    const auto tagsBefore = [&original](std::size_t position) {
-        std::size_t lines = 0;
-        for (std::size_t at = original.find(L"grunt"); at < position; at = original.find(L"grunt", at + 1))
-            ++lines;
-        return lines * markup::TagLength(8);
-    };
-    const auto firstVisibleNow = static_cast<std::size_t>(
-        SendMessageW(driver->memo(), EM_LINEINDEX, SendMessageW(driver->memo(), EM_GETFIRSTVISIBLELINE, 0, 0), 0));
-    EXPECT_EQ(firstVisibleNow, firstVisible + tagsBefore(firstVisible));
-    const std::size_t tag = grunt + tagsBefore(grunt);
-    EXPECT_EQ(driver->marking(), std::make_pair(tag, tag + 17));
-
-    // A caret inside an occurrence keeps its place in the word, behind the
-    // new tag's "|c" and code.
-    SendMessageW(driver->memo(), EM_SETSEL, tag + 12, static_cast<LPARAM>(tag + 12));
-    click("Button2");
-    const std::size_t caret = driver->marking().first;
-    EXPECT_EQ(driver->marking().second, caret);
-    EXPECT_EQ(text().substr(caret - 12, 15), L"|cFF0000FFgrunt");
-}
-
-TEST_F(Form1Test, BackwardsMarkingKeepsItsCaretEnd)
-{
-    type(L"ogre and ogre");
-    markWithMouse(13, 9);
-    ASSERT_EQ(selection(), L"ogre");
-    click("Button3");
-    ASSERT_EQ(text(), L"|cFF00FFFFogre|r and |cFF00FFFFogre|r");
-    // The marking covers the second tag, with the caret still at its front:
-    // Shift+Right makes it one character shorter there.
-    EXPECT_EQ(driver->marking(), std::make_pair(std::size_t {21}, std::size_t {37}));
-    driver->key(VK_RIGHT, true);
-    EXPECT_EQ(driver->marking(), std::make_pair(std::size_t {22}, std::size_t {37}));
-}
-
-struct PaletteCase {
-    const char *name;
-    bool confirm;
-    const wchar_t *expected;
-};
-
-void PrintTo(const PaletteCase &answer, std::ostream *out)
-{
-    *out << answer.name;
-}
-
-class Palette : public ::testing::TestWithParam<PaletteCase> { };
-
-// The colour dialog behind a seam: what the window asks of it, and what it
-// does with the answer.
-TEST_P(Palette, ColoursWithTheConfirmedColour)
-{
-    std::vector<CHOOSECOLORW> shown;
-    FormDriver driver(std::make_unique<TForm1>(FindAll(), [&shown](CHOOSECOLORW &settings) {
-        shown.push_back(settings);
-        settings.rgbResult = RGB(255, 165, 0);
-        return GetParam().confirm;
-    }));
-    driver.type(L"ring of fire");
-    driver.markWithMouse(8, 12);
-    driver.click("Button10");
-    EXPECT_EQ(driver.text(), GetParam().expected);
-    EXPECT_EQ(driver.form->selection(), L"fire");
-
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].hwndOwner, driver.form->handle());
-    EXPECT_EQ(shown[0].rgbResult, RGB(0, 0, 0));
-    EXPECT_EQ(shown[0].Flags, static_cast<DWORD>(CC_RGBINIT));
-    ASSERT_NE(shown[0].lpCustColors, nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P(Answers, Palette,
-    ::testing::Values(
-        PaletteCase {"Confirm", true, L"ring of |cFFFFA500fire|r"}, PaletteCase {"Cancel", false, L"ring of fire"}),
-    [](const ::testing::TestParamInfo<PaletteCase> &answer) { return answer.param.name; });
-
-TEST(PaletteStart, IsTheLastConfirmedColour)
-{
-    const std::pair<COLORREF, bool> answers[]
-        = {{RGB(0, 255, 0), true}, {RGB(0, 0, 255), false}, {RGB(255, 0, 0), false}};
-    std::size_t next = 0;
-    std::vector<COLORREF> starts;
-    std::vector<const COLORREF *> customColours;
-    FormDriver driver(std::make_unique<TForm1>(FindAll(), [&](CHOOSECOLORW &settings) {
-        starts.push_back(settings.rgbResult);
-        customColours.push_back(settings.lpCustColors);
-        settings.rgbResult = answers[next].first;
-        return answers[next++].second;
-    }));
-    for (std::size_t i = 0; i < std::size(answers); ++i)
-        driver.click("Button10");
-    EXPECT_EQ(starts, (std::vector<COLORREF> {RGB(0, 0, 0), RGB(0, 255, 0), RGB(0, 255, 0)}));
-    // The same custom colours every time, white in a fresh run.
-    EXPECT_EQ(customColours[0], customColours[2]);
-    EXPECT_EQ(customColours[0][0], RGB(255, 255, 255));
-}
-
-// The desktop's own colour dialog: it starts from black, and OK confirms it.
-TEST_F(Form1Test, DesktopColourDialogStartsFromBlack)
-{
-    type(L"dark and dark");
-    markWithMouse(0, 4);
+    driver->form = std::make_unique<TForm1>();
+    driver->form->show();
+    driver->Paste(u"dark and dark");
+    driver->MarkWithMouse(0, 4);
     std::wstring red;
     std::wstring green;
     std::wstring blue;
@@ -552,58 +373,35 @@ TEST_F(Form1Test, DesktopColourDialogStartsFromBlack)
     click("Button10");
     EXPECT_EQ(red + L"," + green + L"," + blue, L"0,0,0");
     EXPECT_EQ(text(), L"|cFF000000dark|r and |cFF000000dark|r");
+
+    WhenDialogOpens([](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+    click("Button10");
+    EXPECT_EQ(text(), L"|cFF000000dark|r and |cFF000000dark|r");
+    EXPECT_EQ(GetFocus(), driver->memo());
 }
 
-struct Failure {
-    const char *name;
-    bool outOfMemory;
-    const wchar_t *message;
-};
-
-void PrintTo(const Failure &failure, std::ostream *out)
+// What the window asks of the colour dialog: to show above it, from the
+// colour last confirmed, with custom colours that last the run.
+TEST_F(Form1Test, ColourDialogSettings)
 {
-    *out << failure.name;
-}
-
-class FailureKeepsText : public ::testing::TestWithParam<Failure> { };
-
-TEST_P(FailureKeepsText, AndShowsTheErrorsMessage)
-{
-    const bool outOfMemory = GetParam().outOfMemory;
-    FormDriver driver(std::make_unique<TForm1>(
-        [outOfMemory](std::u16string_view, std::u16string_view) -> std::vector<std::size_t> {
-            if (outOfMemory)
-                throw std::bad_alloc();
-            throw std::runtime_error("Zu viele Fundstellen");
-        },
-        TColorDialog::ShowDesktopDialog));
-    driver.type(L"keep me");
-    driver.markWithMouse(0, 4);
-
-    std::wstring caption;
-    std::wstring shown;
-    WhenDialogOpens([&](HWND box) {
-        caption = WindowText(box);
-        // The message box's text (0xFFFF, as in Windows' own template).
-        shown = ItemText(box, 0xFFFF);
-        SendMessageW(box, WM_COMMAND, IDOK, 0);
+    std::vector<CHOOSECOLORW> shown;
+    driver->form = std::make_unique<TForm1>(form1::DefaultOccurrenceFinder(), [&shown](CHOOSECOLORW &settings) {
+        shown.push_back(settings);
+        settings.rgbResult = RGB(0, 255, 0);
+        return true;
     });
-    driver.click("Button1");
-    EXPECT_EQ(caption, L"Glintmark");
-    EXPECT_EQ(shown, GetParam().message);
-    EXPECT_EQ(driver.text(), L"keep me");
-
-    // And the program goes on.
-    driver.key(VK_END);
-    driver.type(L"!");
-    EXPECT_EQ(driver.text(), L"keep me!");
+    driver->form->show();
+    click("Button10");
+    click("Button10");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].hwndOwner, driver->form->handle());
+    EXPECT_EQ(shown[0].Flags, static_cast<DWORD>(CC_RGBINIT));
+    EXPECT_EQ(shown[0].rgbResult, RGB(0, 0, 0));
+    EXPECT_EQ(shown[1].rgbResult, RGB(0, 255, 0));
+    ASSERT_NE(shown[0].lpCustColors, nullptr);
+    EXPECT_EQ(shown[0].lpCustColors, shown[1].lpCustColors);
+    EXPECT_EQ(shown[0].lpCustColors[0], RGB(255, 255, 255));
 }
-
-INSTANTIATE_TEST_SUITE_P(Errors, FailureKeepsText,
-    ::testing::Values(Failure {"Error", false, L"Zu viele Fundstellen"},
-        Failure {"OutOfMemory", true,
-            L"F\u00fcr diesen Befehl reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war."}),
-    [](const ::testing::TestParamInfo<Failure> &failure) { return failure.param.name; });
 
 TEST(SystemColours, ComeFromTheDesktop)
 {
@@ -612,6 +410,26 @@ TEST(SystemColours, ComeFromTheDesktop)
     swprintf(expected, 9, L"FF%02X%02X%02X", GetRValue(face), GetGValue(face), GetBValue(face));
     const auto clBtnFace = static_cast<markup::TColor>(0xFF00000Fu);
     EXPECT_EQ(Widen(markup::ColorToCode(clBtnFace, DesktopSystemColor)), expected);
+}
+
+// A NUL ends a text on the clipboard: the box takes what stands before it.
+TEST_F(Form1Test, PasteWithANulKeepsWhatComesBefore)
+{
+    const wchar_t pasted[] = L"Gold\0Lumber";
+    ASSERT_TRUE(OpenClipboard(driver->form->handle()));
+    EmptyClipboard();
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
+    ASSERT_NE(memory, nullptr);
+    std::memcpy(GlobalLock(memory), pasted, sizeof pasted);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+
+    SendMessageW(driver->memo(), WM_PASTE, 0, 0);
+    ASSERT_EQ(text(), L"Gold");
+    driver->MarkWithMouse(0, 4);
+    click("Button5");
+    EXPECT_EQ(text(), L"|cFFFFFF00Gold|r");
 }
 
 // Moved to a monitor of 144 dots per inch, the window scales its layout and

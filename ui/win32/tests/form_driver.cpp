@@ -1,7 +1,6 @@
 #include "form_driver.h"
 
 #include "application.h"
-#include "markup/colorize.h"
 #include "wide_text.h"
 
 #include <gtest/gtest.h>
@@ -17,27 +16,48 @@ LPARAM At(POINT point)
     return MAKELPARAM(point.x, point.y);
 }
 
-// The one dialog action waiting for its dialog, and the timer that looks.
-std::function<void(HWND)> pendingAction;
-UINT_PTR dialogTimer = 0;
+// "\n" as the box has it, and back.
+std::wstring WithCrLf(std::u16string_view text)
+{
+    std::wstring converted;
+    converted.reserve(text.size() + text.size() / 16);
+    for (const char16_t unit : text) {
+        if (unit == u'\n')
+            converted += L'\r';
+        converted += static_cast<wchar_t>(unit);
+    }
+    return converted;
+}
 
-BOOL CALLBACK FindDialog(HWND window, LPARAM found)
+std::u16string WithoutCrLf(std::wstring_view text)
+{
+    std::u16string converted;
+    converted.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n'))
+            converted += static_cast<char16_t>(text[i]);
+    }
+    return converted;
+}
+
+bool IsDialog(HWND window)
 {
     std::array<wchar_t, 16> windowClass {};
     GetClassNameW(window, windowClass.data(), static_cast<int>(windowClass.size()));
-    if (IsWindowVisible(window) && std::wstring_view(windowClass.data()) == L"#32770") {
-        *reinterpret_cast<HWND *>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
+    return IsWindowVisible(window) && std::wstring_view(windowClass.data()) == L"#32770";
 }
 
-// Context menus open in a modal loop of their own; this ends it.
-void CALLBACK CloseMenu(HWND, UINT, UINT_PTR timer, DWORD)
+BOOL CALLBACK FindDialog(HWND window, LPARAM found)
 {
-    KillTimer(nullptr, timer);
-    EndMenu();
+    if (!IsDialog(window))
+        return TRUE;
+    *reinterpret_cast<HWND *>(found) = window;
+    return FALSE;
 }
+
+// The one dialog action waiting for its dialog, and the timer that looks.
+std::function<void(HWND)> pendingAction;
+UINT_PTR dialogTimer = 0;
 
 void CALLBACK LookForDialog(HWND, UINT, UINT_PTR, DWORD)
 {
@@ -55,19 +75,180 @@ void CALLBACK LookForDialog(HWND, UINT, UINT_PTR, DWORD)
     }
 }
 
+// The error boxes' messages, kept by the timer that closes the boxes.
+std::vector<std::string> errorMessages;
+HWND closingErrorBox = nullptr;
+
+BOOL CALLBACK CloseErrorBox(HWND window, LPARAM)
+{
+    if (!IsDialog(window) || window == closingErrorBox || WindowText(window) != Widen(form1::kErrorCaption))
+        return TRUE;
+    // The message box's text (0xFFFF, as in Windows' own template).
+    const std::wstring message = ItemText(window, 0xFFFF);
+    std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(
+                         CP_UTF8, 0, message.data(), static_cast<int>(message.size()), nullptr, 0, nullptr, nullptr)),
+        '\0');
+    WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()), utf8.data(),
+        static_cast<int>(utf8.size()), nullptr, nullptr);
+    errorMessages.push_back(std::move(utf8));
+    closingErrorBox = window;
+    PostMessageW(window, WM_COMMAND, IDOK, 0);
+    return FALSE;
+}
+
+void CALLBACK LookForErrorBox(HWND, UINT, UINT_PTR, DWORD)
+{
+    EnumThreadWindows(GetCurrentThreadId(), CloseErrorBox, 0);
+}
+
+UINT_PTR errorBoxTimer = 0;
+
+// Context menus open in a modal loop of their own; this ends it.
+void CALLBACK CloseMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    EndMenu();
+}
+
 } // namespace
 
-FormDriver::FormDriver(std::unique_ptr<TForm1> window)
-    : form(std::move(window))
+FormDriver::FormDriver()
 {
+    errorBoxTimer = SetTimer(nullptr, 0, 10, LookForErrorBox);
+    Restart();
+}
+
+FormDriver::~FormDriver()
+{
+    KillTimer(nullptr, errorBoxTimer);
+}
+
+void FormDriver::Restart(form1::OccurrenceFinder search)
+{
+    form.reset();
+    form = std::make_unique<TForm1>(std::move(search), [this](CHOOSECOLORW &settings) {
+        start_ = settings.rgbResult;
+        if (!answer_)
+            return false;
+        settings.rgbResult = RGB(answer_->red, answer_->green, answer_->blue);
+        return true;
+    });
     form->show();
     SetForegroundWindow(form->handle());
     TApplication::ProcessMessages();
 }
 
-std::wstring FormDriver::text() const
+std::size_t FormDriver::ToBox(std::size_t position) const
 {
-    return WindowText(memo());
+    const std::wstring text = WindowText(memo());
+    std::size_t at = 0;
+    for (std::size_t counted = 0; at < text.size() && counted < position; ++at) {
+        if (!(text[at] == L'\r' && at + 1 < text.size() && text[at + 1] == L'\n'))
+            ++counted;
+    }
+    return at;
+}
+
+std::size_t FormDriver::FromBox(std::size_t position) const
+{
+    const std::wstring text = WindowText(memo());
+    std::size_t breaks = 0;
+    for (std::size_t at = 0; at + 1 < std::min(position + 1, text.size()); ++at) {
+        if (text[at] == L'\r' && text[at + 1] == L'\n')
+            ++breaks;
+    }
+    return position - breaks;
+}
+
+std::u16string FormDriver::Text() const
+{
+    return WithoutCrLf(WindowText(memo()));
+}
+
+std::u16string FormDriver::Selection() const
+{
+    return WithoutCrLf(form->selection());
+}
+
+contract::BoxState FormDriver::State() const
+{
+    const HWND box = memo();
+    const auto [start, end] = marking();
+    // The edit control reports the ends of the marking in order; the caret
+    // on the screen tells which end it is at.
+    bool caretAtStart = false;
+    POINT caret {};
+    if (start != end && GetFocus() == box && GetCaretPos(&caret)) {
+        const LRESULT at = SendMessageW(box, EM_POSFROMCHAR, start, 0);
+        caretAtStart
+            = at != -1 && static_cast<short>(LOWORD(at)) == caret.x && static_cast<short>(HIWORD(at)) == caret.y;
+    }
+    const std::size_t caretPosition = caretAtStart ? start : end;
+
+    const auto firstLine = SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0);
+    const auto topStart = static_cast<std::size_t>(SendMessageW(box, EM_LINEINDEX, firstLine, 0));
+    const LRESULT next = SendMessageW(box, EM_LINEINDEX, firstLine + 1, 0);
+    const std::size_t length = static_cast<std::size_t>(GetWindowTextLengthW(box));
+
+    RECT format {};
+    SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    TEXTMETRICW metrics {};
+    const HDC dc = GetDC(box);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(box, dc);
+    const LRESULT lines = (format.bottom - format.top) / std::max(1L, metrics.tmHeight);
+    const LRESULT caretLine = SendMessageW(box, EM_LINEFROMCHAR, caretPosition, 0) - firstLine;
+
+    return {
+        FromBox(caretAtStart ? end : start),
+        FromBox(caretPosition),
+        FromBox(topStart),
+        next == -1 ? FromBox(length) + 1 : FromBox(static_cast<std::size_t>(next)),
+        caretLine >= 0 && caretLine < lines,
+        caretLine == lines - 1,
+        GetFocus() == box,
+    };
+}
+
+bool FormDriver::WaitCursorShown() const
+{
+    return GetCursor() == LoadCursorW(nullptr, IDC_WAIT);
+}
+
+std::size_t FormDriver::LongLineLength() const
+{
+    // Wine's edit control wraps a line in time that grows with the square of
+    // its length: a 40,000-character line takes it seconds, a million hours.
+    return UnderWine() ? 20'000 : 1'000'000;
+}
+
+void FormDriver::Paste(std::u16string_view text)
+{
+    SetFocus(memo());
+    const std::wstring pasted = WithCrLf(text);
+    SendMessageW(memo(), EM_SETSEL, 0, -1);
+    SendMessageW(memo(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
+}
+
+void FormDriver::Type(std::u16string_view text)
+{
+    for (const char16_t character : text)
+        PostMessageW(GetFocus(), WM_CHAR, character == u'\n' ? L'\r' : static_cast<wchar_t>(character), 1);
+    TApplication::ProcessMessages();
+}
+
+void FormDriver::ScrollTo(std::size_t position)
+{
+    // From the end of the text, the box scrolls up just far enough to show
+    // the caret: its line comes to the top.
+    const auto length = static_cast<WPARAM>(GetWindowTextLengthW(memo()));
+    SendMessageW(memo(), EM_SETSEL, length, static_cast<LPARAM>(length));
+    SendMessageW(memo(), EM_SCROLLCARET, 0, 0);
+    const std::size_t at = ToBox(position);
+    SendMessageW(memo(), EM_SETSEL, at, static_cast<LPARAM>(at));
+    SendMessageW(memo(), EM_SCROLLCARET, 0, 0);
 }
 
 std::pair<std::size_t, std::size_t> FormDriver::marking() const
@@ -76,19 +257,6 @@ std::pair<std::size_t, std::size_t> FormDriver::marking() const
     DWORD end = 0;
     SendMessageW(memo(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return {start, end};
-}
-
-void FormDriver::type(std::wstring_view text)
-{
-    for (const wchar_t character : text)
-        PostMessageW(GetFocus(), WM_CHAR, character, 1);
-    TApplication::ProcessMessages();
-}
-
-void FormDriver::paste(std::wstring_view text)
-{
-    const std::wstring terminated(text);
-    SendMessageW(memo(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(terminated.c_str()));
 }
 
 void FormDriver::key(UINT virtualKey, bool shift, bool control)
@@ -122,7 +290,7 @@ POINT FormDriver::pointAt(std::size_t position) const
 {
     // The edit control places characters, not the end of the text: that is
     // at the far right of the last character's line.
-    const std::size_t length = text().size();
+    const std::size_t length = static_cast<std::size_t>(GetWindowTextLengthW(memo()));
     const bool end = position == length && length > 0;
     const LRESULT point = SendMessageW(memo(), EM_POSFROMCHAR, end ? length - 1 : position, 0);
     EXPECT_NE(point, -1) << "no place for position " << position;
@@ -135,47 +303,101 @@ POINT FormDriver::pointAt(std::size_t position) const
     return at;
 }
 
-void FormDriver::markWithMouse(std::size_t from, std::size_t to)
+void FormDriver::MarkWithMouse(std::size_t from, std::size_t to)
 {
-    const POINT start = pointAt(from);
-    const POINT end = pointAt(to);
+    const POINT start = pointAt(ToBox(from));
+    const POINT end = pointAt(ToBox(to));
     SendMessageW(memo(), WM_LBUTTONDOWN, MK_LBUTTON, At(start));
     SendMessageW(memo(), WM_MOUSEMOVE, MK_LBUTTON, At(end));
     SendMessageW(memo(), WM_LBUTTONUP, 0, At(end));
 }
 
-void FormDriver::clickWith(TMouseButton button, POINT where)
+void FormDriver::MarkWithKeyboard(std::size_t anchor, std::size_t caret)
 {
+    SendMessageW(memo(), EM_SETSEL, ToBox(anchor), static_cast<LPARAM>(ToBox(caret)));
+}
+
+void FormDriver::clickWith(contract::MouseButton button, POINT where)
+{
+    UINT down = WM_LBUTTONDOWN;
+    UINT up = WM_LBUTTONUP;
+    WPARAM held = MK_LBUTTON;
+    WPARAM which = 0;
     switch (button) {
-    case TMouseButton::mbLeft:
-        SendMessageW(memo(), WM_LBUTTONDOWN, MK_LBUTTON, At(where));
-        SendMessageW(memo(), WM_LBUTTONUP, 0, At(where));
+    case contract::MouseButton::Left:
         break;
-    case TMouseButton::mbRight:
+    case contract::MouseButton::Right:
         SetTimer(nullptr, 0, 10, CloseMenu);
-        SendMessageW(memo(), WM_RBUTTONDOWN, MK_RBUTTON, At(where));
-        SendMessageW(memo(), WM_RBUTTONUP, 0, At(where));
+        down = WM_RBUTTONDOWN;
+        up = WM_RBUTTONUP;
+        held = MK_RBUTTON;
         break;
-    case TMouseButton::mbMiddle:
-        SendMessageW(memo(), WM_MBUTTONDOWN, MK_MBUTTON, At(where));
-        SendMessageW(memo(), WM_MBUTTONUP, 0, At(where));
+    case contract::MouseButton::Middle:
+        // Wine's edit control pastes the clipboard on a middle click, where
+        // Windows' does nothing; the clipboard is left empty for it.
+        if (OpenClipboard(form->handle())) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
+        down = WM_MBUTTONDOWN;
+        up = WM_MBUTTONUP;
+        held = MK_MBUTTON;
+        break;
+    case contract::MouseButton::Back:
+    case contract::MouseButton::Forward:
+        down = WM_XBUTTONDOWN;
+        up = WM_XBUTTONUP;
+        which = button == contract::MouseButton::Back ? XBUTTON1 : XBUTTON2;
+        held = which == XBUTTON1 ? MK_XBUTTON1 : MK_XBUTTON2;
         break;
     }
+    SendMessageW(memo(), down, MAKEWPARAM(held, which), At(where));
+    SendMessageW(memo(), up, MAKEWPARAM(0, which), At(where));
 }
 
-void FormDriver::markAndTake(std::size_t from, std::size_t to)
+void FormDriver::ClickInBox(contract::MouseButton button)
 {
-    SendMessageW(memo(), EM_SETSEL, from, static_cast<LPARAM>(to));
     RECT box {};
     GetClientRect(memo(), &box);
-    clickWith(TMouseButton::mbRight, {box.right / 2, box.bottom / 2});
+    clickWith(button, {box.right / 2, box.bottom / 2});
 }
 
-void FormDriver::click(std::string_view button)
+void FormDriver::Click(std::string_view button)
 {
     const HWND handle = form->control(button);
     ASSERT_NE(handle, nullptr) << "no button " << button;
     SendMessageW(handle, BM_CLICK, 0, 0);
+    TApplication::ProcessMessages();
+}
+
+void FormDriver::Press(std::string_view button, contract::Key pressed)
+{
+    SetFocus(form->control(button));
+    TApplication::ProcessMessages();
+    key(pressed == contract::Key::Space ? VK_SPACE : VK_RETURN);
+}
+
+void FormDriver::Undo()
+{
+    key('Z', false, true);
+}
+
+void FormDriver::Redo()
+{
+    // The edit control's undo takes back its own undo.
+    key('Z', false, true);
+}
+
+contract::Rgb FormDriver::UsePalette(std::optional<contract::Rgb> answer)
+{
+    answer_ = answer;
+    Click("Button10");
+    return {GetRValue(start_), GetGValue(start_), GetBValue(start_)};
+}
+
+std::vector<std::string> FormDriver::TakeErrors()
+{
+    return std::exchange(errorMessages, {});
 }
 
 void WhenDialogOpens(std::function<void(HWND dialog)> action)
@@ -196,7 +418,7 @@ std::wstring WindowText(HWND window)
     return text;
 }
 
-std::wstring Colorized(std::wstring_view text, std::wstring_view selection, std::wstring_view code)
+bool UnderWine()
 {
-    return std::wstring(Wide(markup::ColorizeText(Utf16(text), Utf16(selection), Utf16(code))));
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }

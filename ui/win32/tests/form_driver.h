@@ -2,6 +2,7 @@
 
 #include "memo.h"
 #include "u_prog.h"
+#include "ui/tests/window_contract.h"
 
 #include <windows.h>
 
@@ -10,44 +11,66 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 /*
  * The window as the tests use it: typing, marking with the mouse, clicking,
  * keys, all as the messages that Windows sends or posts for them. Posted
  * messages go through the program's own message dispatch (IsDialogMessage
- * and all).
+ * and all). The colour dialog is a stand-in that answers as the contract
+ * asks; error boxes are closed as they open, and their messages kept for
+ * TakeErrors().
+ *
+ * The contract's positions count a line break as one character; the
+ * driver's own helpers (marking, pointAt) count the box's "\r\n" as two.
  */
-class FormDriver {
+class FormDriver : public contract::WindowDriver {
 public:
-    explicit FormDriver(std::unique_ptr<TForm1> window = std::make_unique<TForm1>());
+    FormDriver();
+    ~FormDriver() override;
+    FormDriver(const FormDriver &) = delete;
+    FormDriver &operator=(const FormDriver &) = delete;
+
+    void Restart(form1::OccurrenceFinder search = form1::DefaultOccurrenceFinder()) override;
+    std::u16string Text() const override;
+    std::u16string Selection() const override;
+    contract::BoxState State() const override;
+    bool WaitCursorShown() const override;
+    std::size_t LongLineLength() const override;
+    void Paste(std::u16string_view text) override;
+    void Type(std::u16string_view text) override;
+    void ScrollTo(std::size_t position) override;
+    void MarkWithMouse(std::size_t from, std::size_t to) override;
+    void MarkWithKeyboard(std::size_t anchor, std::size_t caret) override;
+    void ClickInBox(contract::MouseButton button) override;
+    void Click(std::string_view button) override;
+    void Press(std::string_view button, contract::Key key) override;
+    void Undo() override;
+    void Redo() override;
+    contract::Rgb UsePalette(std::optional<contract::Rgb> answer) override;
+    std::vector<std::string> TakeErrors() override;
 
     HWND memo() const { return form->control("Memo1"); }
-    std::wstring text() const;
     // The marked characters of the box, [start, end).
     std::pair<std::size_t, std::size_t> marking() const;
-
-    // Typing, character by character, into the control with the focus.
-    void type(std::wstring_view text);
-    // What a paste does, without going through the clipboard.
-    void paste(std::wstring_view text);
     // A key pressed and released on the control with the focus, with the
     // Shift or Ctrl key held where asked.
     void key(UINT virtualKey, bool shift = false, bool control = false);
-
     // The point in the box where the caret goes for a click at `position`.
     POINT pointAt(std::size_t position) const;
-    // Drags with the left button from the character position `from` to `to`.
-    void markWithMouse(std::size_t from, std::size_t to);
     // Presses and releases `button` over the box at `where`. The context
     // menu that the right button opens is closed again.
-    void clickWith(TMouseButton button, POINT where);
-    // Marks [from, to) as the keyboard would, and takes it with a right
-    // click, which leaves the marking as it is.
-    void markAndTake(std::size_t from, std::size_t to);
-    // Clicks the button of the layout with that name.
-    void click(std::string_view button);
+    void clickWith(contract::MouseButton button, POINT where);
 
     std::unique_ptr<TForm1> form;
+
+private:
+    std::size_t ToBox(std::size_t position) const;
+    std::size_t FromBox(std::size_t position) const;
+
+    // What the stand-in colour dialog answers, and where it last started.
+    std::optional<contract::Rgb> answer_;
+    COLORREF start_ = 0;
 };
 
 // The colour dialog's and the error box's stand-in for the user: runs
@@ -62,5 +85,5 @@ std::wstring ItemText(HWND dialog, int item);
 // The text of a window or control.
 std::wstring WindowText(HWND window);
 
-// ColorizeText on the text as the box holds it.
-std::wstring Colorized(std::wstring_view text, std::wstring_view selection, std::wstring_view code);
+// Whether the tests run under Wine.
+bool UnderWine();
