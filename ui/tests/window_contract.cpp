@@ -139,10 +139,10 @@ std::vector<CommandRow> CommandRows()
     rows.push_back({"LineSeparator", u"one\u2028two one\u2028two", 0, 0, 7, 0});
     // Unpaired surrogates, pasted from broken sources, and byte order marks,
     // which a decoder would take for a mark and drop, stay where they are.
-    rows.push_back({"LoneHighSurrogate", u"Fire" + std::u16string {high} + u" and fire, Fire!", 0, 0, 4, 0, false});
+    rows.push_back({"LoneHighSurrogate", std::u16string(u"Fire") + high + u" and fire, Fire!", 0, 0, 4, 0, false});
     rows.push_back({"LoneLowSurrogateMarked", std::u16string {low, u'x', high, low}, 0, 0, 1, 0, false});
     rows.push_back({"ByteOrderMarks", u"\ufeffHero and\ufeff Hero", 0, 1, 5, 0, false});
-    rows.push_back({"ByteOrderMarkAfterALoneHigh", u"a" + std::u16string {high, 0xFEFF} + u"a", 0, 0, 1, 0, false});
+    rows.push_back({"ByteOrderMarkAfterALoneHigh", std::u16string(u"a") + high + u'\xFEFF' + u"a", 0, 0, 1, 0, false});
     rows.push_back({"NothingFound", u"some text", 0, 2, 2, 0});
 
     // Three hundred lines; the box shows line 200 at its top, and "grunt"
@@ -151,7 +151,9 @@ std::vector<CommandRow> CommandRows()
     for (int line = 0; line < 300; ++line) {
         char number[8];
         std::snprintf(number, sizeof number, "%03d", line);
-        lines += u"L" + std::u16string(number, number + 3) + u": a grunt.\n";
+        lines += u'L';
+        lines.append(number, number + 3);
+        lines += u": a grunt.\n";
     }
     const std::size_t line200 = lines.find(u"L200");
     const std::size_t grunt = lines.find(u"grunt", lines.find(u"L202"));
@@ -377,8 +379,9 @@ void LongText(WindowDriver &driver, Checks &checks)
     std::u16string text;
     for (int line = 0; text.size() < 2'000'000; ++line) {
         const std::string number = std::to_string(line);
-        text += u"Line " + std::u16string(number.begin(), number.end())
-            + u": the footman attacks the grunt for 12 damage.\n";
+        text += u"Line ";
+        text.append(number.begin(), number.end());
+        text += u": the footman attacks the grunt for 12 damage.\n";
     }
     driver.Paste(text);
     driver.ScrollTo(0);
