@@ -8,7 +8,9 @@
 #    X11 the context menu opens on the press and takes the release;
 #  - a middle click remembers the marked text before it pastes it;
 #  - after a colour command, Ctrl+A and Ctrl+C copy the box's text at once;
-#  - Tab reaches "Rot", and Enter presses it.
+#  - Tab reaches "Rot", and Enter presses it;
+#  - the colour dialog opens over the middle of the window, and after Escape
+#    the keys go to the box again.
 set -eu
 . "$(dirname "$0")/../../../scripts/x11-window.sh"
 [ $# -eq 2 ] || { echo "usage: $0 PROGRAM LAYOUT_DUMP" >&2; exit 2; }
@@ -45,3 +47,19 @@ echo "a middle click remembered the marked text before pasting it"
 xdotool key Tab Tab Return # from the box to "Farbe aus Palette", to "Rot", Enter
 expect_text "|cFF0000FF|cFFFF0000foo|r|r |cFFFF0000bar|r|cFF0000FF|cFFFF0000foo|r|r" "after Tab, Tab and Enter"
 echo "Enter pressed the focused button"
+
+xdotool mousemove --window "$window" $(center Button10) click 1 # Farbe aus Palette
+wait_for_windows 2
+dialog=$(xdotool search --onlyvisible --pid "$program_pid" | grep -vx "$window" | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+window_x=$((X + WIDTH / 2)) window_y=$((Y + HEIGHT / 2))
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+off_x=$((X + WIDTH / 2 - window_x)) off_y=$((Y + HEIGHT / 2 - window_y))
+[ "${off_x#-}" -le 8 ] && [ "${off_y#-}" -le 8 ] ||
+    fail "the colour dialog's middle is $off_x,$off_y away from the window's"
+xdotool key Escape
+wait_for_windows 1
+xdotool key End
+xdotool type --delay 5 "!"
+expect_text "|cFF0000FF|cFFFF0000foo|r|r |cFFFF0000bar|r|cFF0000FF|cFFFF0000foo|r|r!" "after Escape in the colour dialog"
+echo "the colour dialog opened over the window, and after Escape the keys went to the box"

@@ -47,7 +47,6 @@ private slots:
     void copyKeepsEveryCharacter();
     void commandIsOneUndoStep();
     void menuUndoBringsBackThePlace();
-    void colourDialogOpensOverTheWindow();
     void qtDialogsSpeakTheDesktopsLanguage();
     void systemColorsComeFromThePalette();
 
@@ -255,23 +254,6 @@ void TestForm1::menuUndoBringsBackThePlace()
     QCOMPARE(boxText(), QStringLiteral("apple one\nword two\napple three"));
     QCOMPARE(memo->textCursor().anchor(), 0);
     QCOMPARE(memo->textCursor().position(), 5);
-}
-
-void TestForm1::colourDialogOpensOverTheWindow()
-{
-    QPoint dialogCentre;
-    WhenModalOpens<QColorDialog>([&dialogCentre](QColorDialog *dialog) {
-        dialogCentre = dialog->frameGeometry().center();
-        dialog->reject();
-    });
-    click("Button10");
-    const QPoint formCentre = form->frameGeometry().center();
-    QVERIFY2((dialogCentre - formCentre).manhattanLength() <= 2,
-        qPrintable(QStringLiteral("dialog centred at %1,%2, window at %3,%4")
-                       .arg(dialogCentre.x())
-                       .arg(dialogCentre.y())
-                       .arg(formCentre.x())
-                       .arg(formCentre.y())));
 }
 
 void TestForm1::qtDialogsSpeakTheDesktopsLanguage()
