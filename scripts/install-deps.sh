@@ -12,7 +12,7 @@ set -eu
 
 run_packages="cmake ninja-build g++ make qt6-base-dev qt6-translations-l10n"
 packages="$run_packages pkgconf libgtest-dev libbenchmark-dev fonts-dejavu-core xvfb xauth x11-utils xdotool xclip
-    desktop-file-utils appstream libxcb-damage0-dev python3"
+    desktop-file-utils appstream libxcb-damage0-dev python3 at-spi2-core python3-pyatspi dbus-daemon"
 if [ "${1:-}" = run ]; then
     packages=$run_packages
     shift
@@ -42,6 +42,20 @@ fi
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing:$missing"
-$sudo apt-get update -qq
+# Another apt (an unattended upgrade, a second make) may hold the package
+# lists or the package lock for a while. apt-get install waits for the lock
+# when told to; apt-get update does not, so it is tried again, for up to ten
+# minutes in all, as long as a lock is what it fails on.
+tries=0
+while ! output=$($sudo apt-get update -qq 2>&1); do
+    if ! echo "$output" | grep -q "Could not get lock" || [ $tries -ge 60 ]; then
+        echo "$output" >&2
+        exit 1
+    fi
+    [ $tries -gt 0 ] || echo "install-deps.sh: another apt holds the package lists; waiting for it" >&2
+    tries=$((tries + 1))
+    sleep 10
+done
 # shellcheck disable=SC2086
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing >/dev/null
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
+    $missing >/dev/null
