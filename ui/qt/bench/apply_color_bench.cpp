@@ -1,7 +1,9 @@
 #include "application.h"
+#include "markup/color_code.h"
 #include "markup/colorize.h"
 #include "memo.h"
 #include "u_prog.h"
+#include "ui/form1_common.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -11,7 +13,9 @@
 /*
  * A colour command on a 1 MB text with 10,000 occurrences, against the
  * toolkit's own floor: putting the same result into a QPlainTextEdit with
- * setPlainText. Compare the two times of one run.
+ * setPlainText; and the colour markup's share of the command: making the
+ * colour command of the same text, as ApplyColor does. Compare the times of
+ * one run.
  */
 
 namespace {
@@ -63,6 +67,16 @@ void BM_ApplyColor(benchmark::State &state)
         state.SkipWithError("the colour command did not colour every occurrence");
 }
 BENCHMARK(BM_ApplyColor)->Unit(benchmark::kMillisecond);
+
+void BM_ColorCommand(benchmark::State &state)
+{
+    const form1::OccurrenceFinder find = form1::DefaultOccurrenceFinder();
+    for (auto _ : state) {
+        const auto command = form1::MakeColorCommand(find, form1::Utf16(Text()), u"damage", markup::kPresets[0].code);
+        benchmark::DoNotOptimize(command.starts().data());
+    }
+}
+BENCHMARK(BM_ColorCommand)->Unit(benchmark::kMillisecond);
 
 void BM_SetPlainTextFloor(benchmark::State &state)
 {

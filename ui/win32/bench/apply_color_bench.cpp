@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 /*
  * A colour command on a 1 MB text with 10,000 occurrences, against the edit
- * control's own floor: WM_SETTEXT of the same result. Compare the two times
+ * control's own floor: WM_SETTEXT of the same result; and the colour
+ * markup's share of it. Compare the two times
  * of one run; each is the median of a few rounds, with the text put back
  * before each round.
  */
@@ -93,8 +95,19 @@ int main(int argc, char *argv[])
     const double floor = MedianMilliseconds([&] { SetWindowTextW(memo, text.c_str()); },
         [&] { SetWindowTextW(memo, form1::FromUtf16<std::wstring_view>(colored).data()); });
 
+    // The colour markup's share: the command made and applied to the text.
+    const double markup = MedianMilliseconds([] {},
+        [&] {
+            const auto made
+                = form1::MakeColorCommand(form1::DefaultOccurrenceFinder(), form1::Utf16(text), u"damage", "FFFF0000");
+            const std::u16string result = made.Apply(form1::Utf16(text));
+            if (result.size() != colored.size())
+                std::abort();
+        });
+
     std::printf("%zu characters, 10,000 occurrences, median of %d rounds\n", text.size(), kRounds);
     std::printf("colour command (Button1Click):  %8.1f ms\n", command);
     std::printf("WM_SETTEXT of the same result:  %8.1f ms\n", floor);
+    std::printf("the colour markup's share:      %8.1f ms (%.1f%% of the command)\n", markup, 100 * markup / command);
     return 0;
 }
