@@ -1,3 +1,6 @@
+// The program's start, for either window: application.h (TApplication) and
+// u_prog.h (TForm1) come from the toolkit's folder that GLINTMARK_UI chooses,
+// ui/qt or ui/win32, whose library glintmark::ui puts it on the include path.
 #include "application.h"
 #include "u_prog.h"
 
