@@ -100,7 +100,8 @@ bench-windows:
 	scripts/wine.sh --headless build/windows-bench/wine-headless \
 		build/windows-bench/ui/win32/bench/win32_apply_color_bench.exe
 
-# A ZIP file with the Windows program, README and LICENSE, in build/windows.
+# A ZIP file with the Windows program, its users' read-me and the licence, in
+# build/windows.
 package-windows: windows
 	cd build/windows && cpack
 
