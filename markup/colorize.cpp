@@ -79,7 +79,7 @@ std::vector<std::size_t> Occurrences(std::basic_string_view<Char> text, std::bas
     return starts;
 }
 
-template <typename Char> std::basic_string<Char> Widen(std::string_view ascii)
+template <typename Char> std::basic_string<Char> FromAscii(std::string_view ascii)
 {
     return {ascii.begin(), ascii.end()};
 }
@@ -105,8 +105,8 @@ template <typename Char>
 ColorCommand<Char>::ColorCommand(std::vector<std::size_t> starts, std::size_t selectionLength, View code)
     : starts_(std::move(starts))
     , selectionLength_(selectionLength)
-    , opening_(Widen<Char>(kTagOpening).append(code))
-    , closing_(Widen<Char>(kTagClosing))
+    , opening_(FromAscii<Char>(kTagOpening).append(code))
+    , closing_(FromAscii<Char>(kTagClosing))
 { }
 
 template <typename Char> std::size_t ColorCommand<Char>::growth() const

@@ -55,16 +55,16 @@ std::string EnglishLikeText(std::size_t size)
     return text;
 }
 
-template <typename Char> std::basic_string<Char> Widened(const std::string &ascii)
+template <typename Char> std::basic_string<Char> FromAscii(const std::string &ascii)
 {
     return std::basic_string<Char>(ascii.begin(), ascii.end());
 }
 
 template <typename Char> void Colorize(benchmark::State &state, const std::string &text, const std::string &selection)
 {
-    const auto wideText = Widened<Char>(text);
-    const auto wideSelection = Widened<Char>(selection);
-    const auto code = Widened<Char>("FFFF0000");
+    const auto wideText = FromAscii<Char>(text);
+    const auto wideSelection = FromAscii<Char>(selection);
+    const auto code = FromAscii<Char>("FFFF0000");
     // A first call outside the timing, so that no case is timed only on
     // memory that the system hands out for the first time.
     const auto tags = (markup::ColorizeText(wideText, wideSelection, code).size() - text.size()) / 12;

@@ -1,4 +1,5 @@
 #include "application.h"
+#include "markup/color_code.h"
 #include "markup/colorize.h"
 #include "memo.h"
 #include "u_prog.h"
@@ -86,7 +87,9 @@ int Child(int argc, char *argv[], Step step, long headroom)
     QTest::mouseClick(memo->viewport(), Qt::MiddleButton);
     if (form.selection() != QStringLiteral("footman"))
         return kSetupFailed;
-    const std::u16string colored = markup::ColorizeText(form1::Utf16(text), u"footman", u"FFFF0000");
+    const std::string_view red = markup::kPresets[0].code;
+    const std::u16string colored
+        = markup::ColorizeText(form1::Utf16(text), u"footman", std::u16string(red.begin(), red.end()));
     if (step != Step::Command)
         rot->click();
     if (step == Step::Redo)

@@ -201,7 +201,8 @@ TEST_F(Form1Test, EnterInTheBoxBreaksTheLineWithCrLf)
     driver->MarkWithMouse(1, 4);
     EXPECT_EQ(selection(), L"b\r\nc");
     click("Button1");
-    EXPECT_EQ(text(), L"a|cFFFF0000b\r\nc|rd a|cFFFF0000b\r\nc|rd");
+    const std::wstring red = Widen(markup::kPresets[0].code);
+    EXPECT_EQ(text(), L"a|c" + red + L"b\r\nc|rd a|c" + red + L"b\r\nc|rd");
 }
 
 struct DoubleClick {
@@ -429,7 +430,7 @@ TEST_F(Form1Test, PasteWithANulKeepsWhatComesBefore)
     ASSERT_EQ(text(), L"Gold");
     driver->MarkWithMouse(0, 4);
     click("Button5");
-    EXPECT_EQ(text(), L"|cFFFFFF00Gold|r");
+    EXPECT_EQ(text(), L"|c" + Widen(markup::kPresets[4].code) + L"Gold|r");
 }
 
 // Moved to a monitor of 144 dots per inch, the window scales its layout and
