@@ -94,7 +94,7 @@ void CheckCommand(WindowDriver &driver, Checks &checks, const CommandRow &row)
     const markup::ColorCommand<char16_t> command(row.text, selection, PresetCode(row.preset));
 
     driver.Click(PresetButton(row.preset));
-    const std::u16string colored = command.Apply(row.text);
+    const std::u16string colored = Colorized(row.text, selection, row.preset);
     checks.Equal(driver.Text(), colored, "the text after the command, ColorizeText of the text before");
     BoxState state = driver.State();
     checks.Expect(state.focused, "the keyboard in the box after the command");
