@@ -45,7 +45,7 @@ public:
     using String = std::basic_string<Char>;
 
     // One end of a tag (the opening with its code, or the closing) and its
-    // place in the coloured text.
+    // place in the coloured text. The text lives in the command.
     struct Piece {
         std::size_t position;
         View text;

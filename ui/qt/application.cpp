@@ -24,6 +24,9 @@ namespace {
 // FreeType error of the same kind).
 constexpr std::size_t kErrorBoxReserve = 16 << 20;
 void *errorBoxReserve = nullptr;
+// Error boxes open within each other's event loops; the outermost one gives
+// the reserve up and takes it back.
+int errorBoxesOpen = 0;
 
 } // namespace
 
@@ -73,12 +76,14 @@ void TApplication::HandleException() noexcept
         message = error.what();
     } catch (...) { }
     ::operator delete(std::exchange(errorBoxReserve, nullptr));
+    ++errorBoxesOpen;
     try {
         ShowError(QString::fromUtf8(message));
     } catch (...) {
         std::fprintf(stderr, "glintmark: %s\n", message);
     }
-    errorBoxReserve = ::operator new(kErrorBoxReserve, std::nothrow);
+    if (--errorBoxesOpen == 0)
+        errorBoxReserve = ::operator new(kErrorBoxReserve, std::nothrow);
 }
 
 void TApplication::ShowError(const QString &message)

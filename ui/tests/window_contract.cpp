@@ -119,7 +119,7 @@ void CheckCommand(WindowDriver &driver, Checks &checks, const CommandRow &row)
     state = driver.State();
     checks.Equal(state.anchor, command.ColoredPosition(before.anchor), "the marking's start after redo");
     checks.Equal(state.caret, command.ColoredPosition(before.caret), "the caret after redo");
-    checks.Expect(state.caretVisible, "the caret's line in sight after redo: " + Describe(state));
+    ExpectTopKept(checks, state, command.ColoredPosition(before.topLineStart), "after redo");
 }
 
 std::vector<CommandRow> CommandRows()

@@ -6,7 +6,6 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include <algorithm>
 #include <functional>
 #include <string_view>
 #include <system_error>
@@ -72,11 +71,12 @@ private:
 };
 
 /*
- * Words, as a double click marks them and Ctrl+Left and Ctrl+Right move by
- * them: runs of letters, digits, combining marks, underscores and the
- * characters of other scripts. The edit control's own procedure knows blanks
- * alone, so that a double click marks a word with the blank behind it and
- * "damage." with its full stop.
+ * Words, as a double click marks them: runs of letters, digits, combining
+ * marks, underscores and the characters of other scripts. The edit control's
+ * own double click marks a run of anything but blanks, with the blank behind
+ * it: "damage " and "damage." alike. Its word break procedure also decides
+ * where it wraps lines, and Ctrl+Left and Ctrl+Right follow it; both stay
+ * the control's own, so that a line never breaks inside "don't" or a tag.
  */
 enum class CharacterClass { Word, Blank, Other };
 
@@ -100,34 +100,6 @@ CharacterClass ClassOf(wchar_t character)
 bool IsWordCharacter(wchar_t character)
 {
     return ClassOf(character) == CharacterClass::Word;
-}
-
-// The edit control's word break procedure (EM_SETWORDBREAKPROC), in the
-// manner of its own: WB_LEFT finds the start of the word before `current`,
-// WB_RIGHT the start of the word after the character before `current` (the
-// edit control asks with the caret's position plus one).
-int CALLBACK WordBreak(LPWSTR text, int current, int length, int code)
-{
-    int at = std::clamp(current, 0, length);
-    switch (code) {
-    case WB_ISDELIMITER:
-        return at < length && !IsWordCharacter(text[at]);
-    case WB_LEFT:
-        while (at > 0 && !IsWordCharacter(text[at - 1]))
-            --at;
-        while (at > 0 && IsWordCharacter(text[at - 1]))
-            --at;
-        return at;
-    case WB_RIGHT:
-        at = std::max(at - 1, 0);
-        while (at < length && IsWordCharacter(text[at]))
-            ++at;
-        while (at < length && !IsWordCharacter(text[at]))
-            ++at;
-        return at;
-    default:
-        return 0;
-    }
 }
 
 // The run of characters of one class around the character at `position`, or
@@ -164,7 +136,6 @@ void TMemo::Create(HWND parent, int id, MouseUpHandler onMouseUp)
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
     // Without it the box takes no more than 32,767 characters.
     SendMessageW(handle_, EM_SETLIMITTEXT, 0, 0);
-    SendMessageW(handle_, EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(WordBreak));
     SetWindowSubclass(handle_, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 

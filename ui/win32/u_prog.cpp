@@ -241,7 +241,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         switch (HIWORD(wParam)) {
         case BN_CLICKED:
         // With BS_NOTIFY, the second click of a double click comes as
-        // BN_DOUBLECLICKED alone; it is a click all the same.
+        // BN_DOUBLECLICKED alone, on the press rather than the release; it
+        // is a click all the same.
         case BN_DOUBLECLICKED:
             Clicked(reinterpret_cast<HWND>(lParam));
             return 0;

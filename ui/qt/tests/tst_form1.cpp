@@ -18,14 +18,14 @@
 // contract (tst_contract).
 namespace {
 
-QString Text(std::string_view utf8)
+QString FromUtf8(std::string_view utf8)
 {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 QString Code(std::size_t preset)
 {
-    return Text(markup::kPresets[preset].code);
+    return FromUtf8(markup::kPresets[preset].code);
 }
 
 } // namespace
@@ -84,11 +84,11 @@ void TestForm1::layout()
     QFETCH(int, index);
     const form1::Control &expected = form1::kControls[static_cast<std::size_t>(index)];
     const QRect bounds(expected.bounds.left, expected.bounds.top, expected.bounds.width, expected.bounds.height);
-    const QString caption = Text(expected.caption);
+    const QString caption = FromUtf8(expected.caption);
 
-    auto *control = form->findChild<QWidget *>(Text(expected.name));
+    auto *control = form->findChild<QWidget *>(FromUtf8(expected.name));
     QVERIFY(control);
-    QCOMPARE(control->font().family(), Text(form1::kFontName));
+    QCOMPARE(control->font().family(), FromUtf8(form1::kFontName));
     QCOMPARE(control->font().pixelSize(), form1::kFontPixelHeight);
     switch (expected.kind) {
     case form1::Kind::Label: {
@@ -121,7 +121,7 @@ void TestForm1::layout()
 void TestForm1::window()
 {
     const form1::Rect &client = form1::kClientArea;
-    QCOMPARE(form->windowTitle(), Text(form1::kCaption));
+    QCOMPARE(form->windowTitle(), FromUtf8(form1::kCaption));
     QCOMPARE(form->size(), QSize(client.width, client.height));
     QCOMPARE(form->minimumSize(), form->size());
     QCOMPARE(form->maximumSize(), form->size());
@@ -144,7 +144,7 @@ void TestForm1::tabOrder()
     std::sort(focusable.begin(), focusable.end(), [](const auto &a, const auto &b) { return a.tabOrder < b.tabOrder; });
     QStringList expected;
     for (const form1::Control &control : focusable)
-        expected << Text(control.name);
+        expected << FromUtf8(control.name);
 
     QStringList order;
     QWidget *widget = memo;
@@ -167,11 +167,11 @@ void TestForm1::accessibleNames()
     for (const form1::Control &control : form1::kControls) {
         if (control.kind == form1::Kind::Label)
             continue;
-        auto *widget = form->findChild<QWidget *>(Text(control.name));
+        auto *widget = form->findChild<QWidget *>(FromUtf8(control.name));
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(accessible);
         const QString expected
-            = control.kind == form1::Kind::Memo ? Text(form1::Named("Label2").caption) : Text(control.caption);
+            = control.kind == form1::Kind::Memo ? FromUtf8(form1::Named("Label2").caption) : FromUtf8(control.caption);
         QCOMPARE(accessible->text(QAccessible::Name), expected);
     }
 }

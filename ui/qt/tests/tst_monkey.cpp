@@ -191,7 +191,7 @@ private:
 
     QString UndoOrRedo()
     {
-        if (LastStepIsCheckColourCommand() && Below(4) != 0) {
+        if (LastStepIsColourCommand() && Below(4) != 0) {
             QTest::keySequence(driver_.memo, QKeySequence::Undo);
             Expect(lastCommand_->before, "the text before the colour command");
             if (Below(2) == 0) {
@@ -248,7 +248,7 @@ private:
     QString expectedSelection_;
     // Whether nothing has been done since the last colour command, so that
     // undo takes it back.
-    bool LastStepIsCheckColourCommand() const
+    bool LastStepIsColourCommand() const
     {
         return lastCommand_ && driver_.memo->Text() == lastCommand_->after
             && driver_.memo->document()->availableUndoSteps() == lastCommand_->undoSteps;

@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Words, DoubleClickInTheBox,
     [](const ::testing::TestParamInfo<DoubleClick> &click) { return click.param.name; });
 
 // Ctrl+Right goes to the start of the next word, Ctrl+Left to the start of
-// the word before, past blanks and punctuation alike.
+// the word before, as the edit control's own word breaks have them.
 TEST_F(Form1Test, CtrlArrowsMoveFromWordToWord)
 {
     SetWindowTextW(driver->memo(), L"one two, three");
