@@ -74,8 +74,11 @@ wait_for_windows() {
 }
 
 # Re-runs the calling script under its own Xvfb unless it runs there already.
+# -noreset: an X server that resets when its last client goes refuses a
+# program that connects during the reset, as after a helper's short
+# connection (the accessibility bus launcher's).
 run_under_xvfb() {
     if [ -z "${GLINTMARK_UNDER_XVFB:-}" ]; then
-        GLINTMARK_UNDER_XVFB=1 exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" "$@"
+        GLINTMARK_UNDER_XVFB=1 exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -noreset" "$@"
     fi
 }
