@@ -182,6 +182,57 @@ void ReleaseTakesTheMarking(WindowDriver &driver, Checks &checks, MouseButton bu
     checks.Equal(driver.Text(), u"foo bar", "the text");
 }
 
+// A double click marks the word alone, without the blank or the punctuation
+// behind it, and its release takes it.
+struct DoubleClickRow {
+    std::string name;
+    std::u16string text;
+    std::size_t position;
+    std::u16string word;
+};
+
+void DoubleClickMarksTheWord(WindowDriver &driver, Checks &checks, const DoubleClickRow &row)
+{
+    driver.Paste(row.text);
+    driver.ScrollTo(0);
+    driver.DoubleClickInBox(row.position);
+    checks.Equal(driver.Selection(), row.word, "the selection after a double click");
+}
+
+std::vector<DoubleClickRow> DoubleClickRows()
+{
+    return {
+        {"BeforeABlank", u"75 Schaden und mehr", 5, u"Schaden"},
+        {"BeforeAFullStop", u"deals damage. Then", 8, u"damage"},
+        {"Umlauts", u"Gr\u00f6\u00dfe: 12", 1, u"Gr\u00f6\u00dfe"},
+        {"CombiningMark", u"Cafe\u0301 ok", 2, u"Cafe\u0301"},
+        {"OtherScript", u"\u706b\u7130\u4e4b\u738b \u706b\u7130", 1, u"\u706b\u7130\u4e4b\u738b"},
+        {"Underscore", u"use snake_case here", 6, u"snake_case"},
+        {"InsideATag", u"|cFFFF0000fire|r", 11, u"cFFFF0000fire"},
+        {"BehindTheLastLetter", u"75 Schaden und mehr", 10, u"Schaden"},
+    };
+}
+
+// Each click of a double click on a colour button is a command.
+void DoubleClickOnAButtonIsTwoCommands(WindowDriver &driver, Checks &checks)
+{
+    driver.Paste(u"word");
+    driver.MarkWithMouse(0, 4);
+    driver.DoubleClick(PresetButton(1));
+    checks.Equal(driver.Text(), Colorized(Colorized(u"word", u"word", 1), u"word", 1), "the text");
+}
+
+void CtrlAMarksTheWholeText(WindowDriver &driver, Checks &checks)
+{
+    driver.Paste(u"one\ntwo");
+    driver.MarkWithKeyboard(2, 2);
+    driver.SelectAllWithKeys();
+    const BoxState state = driver.State();
+    checks.Equal(std::min(state.anchor, state.caret), std::size_t {0}, "the marking's start");
+    checks.Equal(std::max(state.anchor, state.caret), std::size_t {7}, "the marking's end");
+    checks.Equal(driver.Text(), u"one\ntwo", "the text");
+}
+
 void KeyboardMarkingIsNotTaken(WindowDriver &driver, Checks &checks)
 {
     driver.Paste(u"foo bar");
@@ -436,7 +487,15 @@ std::vector<Case> MakeCases()
             [button = button](
                 WindowDriver &driver, Checks &checks) { ReleaseTakesTheMarking(driver, checks, button); }});
     }
+    for (DoubleClickRow &row : DoubleClickRows()) {
+        std::string name = "DoubleClick" + row.name;
+        cases.push_back({std::move(name), [row = std::move(row)](WindowDriver &driver, Checks &checks) {
+                             DoubleClickMarksTheWord(driver, checks, row);
+                         }});
+    }
     const std::pair<const char *, void (*)(WindowDriver &, Checks &)> scenarios[] = {
+        {"DoubleClickOnAButtonIsTwoCommands", DoubleClickOnAButtonIsTwoCommands},
+        {"CtrlAMarksTheWholeText", CtrlAMarksTheWholeText},
         {"KeyboardMarkingIsNotTaken", KeyboardMarkingIsNotTaken},
         {"ColouringAgainNests", ColouringAgainNests},
         {"NothingToColourLeavesTheHistory", NothingToColourLeavesTheHistory},

@@ -83,8 +83,14 @@ public:
     // Presses and releases `button` in the middle of the box, and closes the
     // context menu that the right button opens.
     virtual void ClickInBox(MouseButton button) = 0;
+    // Double-clicks with the left button at `position`, which is in sight.
+    virtual void DoubleClickInBox(std::size_t position) = 0;
+    // Ctrl+A in the box.
+    virtual void SelectAllWithKeys() = 0;
     // Clicks the button of the layout with that name.
     virtual void Click(std::string_view button) = 0;
+    // Double-clicks that button.
+    virtual void DoubleClick(std::string_view button) = 0;
     // Gives that button the focus and presses `key` on it.
     virtual void Press(std::string_view button, Key key) = 0;
     // Ctrl+Z in the box; redo is Ctrl+Shift+Z in Qt, a second Ctrl+Z in

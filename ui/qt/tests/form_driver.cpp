@@ -15,6 +15,17 @@ QString ToQString(std::u16string_view text)
     return form1::FromUtf16<QString>(text);
 }
 
+// A double click as a window system delivers it: a click, late enough after
+// any earlier one, then a second press that comes as a double click, and its
+// release.
+void DoubleClickAt(QWidget *widget, QPoint point)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, point, QApplication::doubleClickInterval() + 1);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, point);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, point);
+}
+
 Qt::MouseButton ToQt(contract::MouseButton button)
 {
     switch (button) {
@@ -174,6 +185,23 @@ void FormDriver::clickWith(Qt::MouseButton button, QPoint where)
 void FormDriver::ClickInBox(contract::MouseButton button)
 {
     clickWith(ToQt(button), memo->viewport()->rect().center());
+}
+
+void FormDriver::DoubleClickInBox(std::size_t position)
+{
+    DoubleClickAt(memo->viewport(), pointAt(static_cast<int>(position)));
+}
+
+void FormDriver::SelectAllWithKeys()
+{
+    QTest::keySequence(memo, QKeySequence::SelectAll);
+}
+
+void FormDriver::DoubleClick(std::string_view button)
+{
+    auto *pushButton = form->findChild<QPushButton *>(QLatin1String(button));
+    QVERIFY2(pushButton, button.data());
+    DoubleClickAt(pushButton, pushButton->rect().center());
 }
 
 void FormDriver::Click(std::string_view button)

@@ -36,7 +36,10 @@ public:
     void MarkWithMouse(std::size_t from, std::size_t to) override;
     void MarkWithKeyboard(std::size_t anchor, std::size_t caret) override;
     void ClickInBox(contract::MouseButton button) override;
+    void DoubleClickInBox(std::size_t position) override;
+    void SelectAllWithKeys() override;
     void Click(std::string_view button) override;
+    void DoubleClick(std::string_view button) override;
     void Press(std::string_view button, contract::Key key) override;
     void Undo() override;
     void Redo() override;

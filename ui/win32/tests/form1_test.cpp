@@ -205,49 +205,15 @@ TEST_F(Form1Test, EnterInTheBoxBreaksTheLineWithCrLf)
     EXPECT_EQ(text(), L"a|c" + red + L"b\r\nc|rd a|c" + red + L"b\r\nc|rd");
 }
 
-struct DoubleClick {
-    const char *name;
-    const wchar_t *text;
-    // The character clicked on, and where in it: the caret goes before it
-    // for its left half, behind it for its right half.
-    std::size_t character;
-    bool rightHalf;
-    const wchar_t *word;
-};
-
-void PrintTo(const DoubleClick &click, std::ostream *out)
+// Where there is no word, a double click marks the blanks or the punctuation
+// there. (Qt's box marks the word before the blanks instead; the word alone,
+// as both mark it, is in the contract.)
+TEST_F(Form1Test, DoubleClickOnBlanksMarksThem)
 {
-    *out << click.name;
+    driver->Paste(u"one   two");
+    driver->DoubleClickInBox(4);
+    EXPECT_EQ(selection(), L"   ");
 }
-
-class DoubleClickInTheBox : public Form1Test, public ::testing::WithParamInterface<DoubleClick> { };
-
-// The first click puts the caret, the second comes as WM_LBUTTONDBLCLK, and
-// the release after it takes the marking.
-TEST_P(DoubleClickInTheBox, MarksTheWordAlone)
-{
-    const DoubleClick &row = GetParam();
-    SetWindowTextW(driver->memo(), row.text);
-    const std::size_t caret = row.character + (row.rightHalf ? 1 : 0);
-    SendMessageW(driver->memo(), EM_SETSEL, caret, static_cast<LPARAM>(caret));
-    const POINT at = driver->pointAt(row.character);
-    const LPARAM where = MAKELPARAM(at.x, at.y);
-    SendMessageW(driver->memo(), WM_LBUTTONDBLCLK, MK_LBUTTON, where);
-    SendMessageW(driver->memo(), WM_LBUTTONUP, 0, where);
-    EXPECT_EQ(selection(), row.word);
-}
-
-INSTANTIATE_TEST_SUITE_P(Words, DoubleClickInTheBox,
-    ::testing::Values(DoubleClick {"WordBeforeABlank", L"75 Schaden und mehr", 5, false, L"Schaden"},
-        DoubleClick {"RightHalfOfTheLastLetter", L"75 Schaden und mehr", 9, true, L"Schaden"},
-        DoubleClick {"WordBeforeAFullStop", L"deals damage. Then", 8, false, L"damage"},
-        DoubleClick {"Umlauts", L"Gr\u00f6\u00dfe: 12", 1, false, L"Gr\u00f6\u00dfe"},
-        DoubleClick {"CombiningMark", L"Cafe\u0301 ok", 2, false, L"Cafe\u0301"},
-        DoubleClick {"OtherScript", L"\u706b\u7130\u4e4b\u738b \u706b\u7130", 1, false, L"\u706b\u7130\u4e4b\u738b"},
-        DoubleClick {"Underscore", L"use snake_case here", 6, false, L"snake_case"},
-        DoubleClick {"InsideATag", L"|cFFFF0000fire|r", 11, false, L"cFFFF0000fire"},
-        DoubleClick {"OnBlanks", L"one  two", 4, false, L"  "}),
-    [](const ::testing::TestParamInfo<DoubleClick> &click) { return click.param.name; });
 
 // Ctrl+Right goes to the start of the next word, Ctrl+Left to the start of
 // the word before, as the edit control's own word breaks have them.
@@ -266,35 +232,6 @@ TEST_F(Form1Test, CtrlArrowsMoveFromWordToWord)
         carets.push_back(driver->marking().second);
     }
     EXPECT_EQ(carets, (std::vector<std::size_t> {4, 9, 14, 9, 4, 0}));
-}
-
-// With BS_NOTIFY, the second click of a double click comes as
-// BN_DOUBLECLICKED alone.
-TEST_F(Form1Test, EveryClickOfADoubleClickIsACommand)
-{
-    driver->Paste(u"word");
-    driver->MarkWithMouse(0, 4);
-    const HWND rot = driver->form->control("Button1");
-    const LPARAM middle = MAKELPARAM(10, 10);
-    SendMessageW(rot, WM_LBUTTONDOWN, MK_LBUTTON, middle);
-    SendMessageW(rot, WM_LBUTTONUP, 0, middle);
-    SendMessageW(rot, WM_LBUTTONDBLCLK, MK_LBUTTON, middle);
-    SendMessageW(rot, WM_LBUTTONUP, 0, middle);
-    const std::wstring red = Widen(markup::kPresets[0].code);
-    EXPECT_EQ(text(), L"|c" + red + L"|c" + red + L"word|r|r");
-}
-
-// Ctrl+A marks the whole text, and the character that it makes goes into no
-// text. The box does it itself, for the older edit controls that do not;
-// Wine's does it too, so under Wine this shows what happens, not whose doing
-// it is.
-TEST_F(Form1Test, CtrlAMarksTheWholeText)
-{
-    driver->Paste(u"one\ntwo");
-    SendMessageW(driver->memo(), EM_SETSEL, 2, 2);
-    driver->key('A', false, true);
-    EXPECT_EQ(driver->marking(), std::make_pair(std::size_t {0}, std::size_t {8}));
-    EXPECT_EQ(text(), L"one\r\ntwo");
 }
 
 // A box that cannot take the coloured text says so, and keeps its text and

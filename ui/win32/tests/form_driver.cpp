@@ -16,6 +16,16 @@ LPARAM At(POINT point)
     return MAKELPARAM(point.x, point.y);
 }
 
+// The messages of a double click: the first click, then the second press as
+// WM_LBUTTONDBLCLK.
+void DoubleClickAt(HWND window, POINT point)
+{
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, At(point));
+    SendMessageW(window, WM_LBUTTONUP, 0, At(point));
+    SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, At(point));
+    SendMessageW(window, WM_LBUTTONUP, 0, At(point));
+}
+
 // "\n" as the box has it, and back.
 std::wstring WithCrLf(std::u16string_view text)
 {
@@ -360,6 +370,27 @@ void FormDriver::ClickInBox(contract::MouseButton button)
     RECT box {};
     GetClientRect(memo(), &box);
     clickWith(button, {box.right / 2, box.bottom / 2});
+}
+
+void FormDriver::DoubleClickInBox(std::size_t position)
+{
+    DoubleClickAt(memo(), pointAt(ToBox(position)));
+}
+
+// Wine's edit control marks the whole text on Ctrl+A as the box does, so
+// under Wine this shows what happens, not whose doing it is.
+void FormDriver::SelectAllWithKeys()
+{
+    SetFocus(memo());
+    key('A', false, true);
+}
+
+void FormDriver::DoubleClick(std::string_view button)
+{
+    const HWND handle = form->control(button);
+    ASSERT_NE(handle, nullptr) << "no button " << button;
+    DoubleClickAt(handle, {10, 10});
+    TApplication::ProcessMessages();
 }
 
 void FormDriver::Click(std::string_view button)
