@@ -24,15 +24,17 @@ center() {
 
 # start_window PROGRAM [ARGUMENTS...]: starts PROGRAM (a Qt program on the
 # xcb platform, or wine with the Windows program as its argument), waits for
-# its window and sets $window to its id; the program is ended when the calling
-# script exits.
+# its window to show and sets $window to its id; the program is ended when
+# the calling script exits. (Wine makes the X window with its caption before
+# the window has its size, so a window that does not show yet is passed by.)
 start_window() {
     QT_QPA_PLATFORM=xcb "$@" &
     program_pid=$!
     trap 'kill $program_pid 2>/dev/null || true' EXIT
     window=""
     for _ in $(seq 100); do
-        window=$(xdotool search --name "^$caption\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && return 0
+        window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -n 1) && [ -n "$window" ] &&
+            return 0
         sleep 0.1
     done
     echo "FAIL: no window with the caption \"$caption\"" >&2
