@@ -1,7 +1,9 @@
 #pragma once
 
 #include "markup/colorize.h"
+#include "markup/words.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -14,8 +16,9 @@
 
 /*
  * What both windows share besides their layout: the messages of their error
- * boxes, the colour command as ApplyColor makes it, and a toolkit's string
- * seen as the UTF-16 that the colour markup works on.
+ * boxes, the colour command as ApplyColor makes it, what a double click
+ * marks, and a toolkit's string seen as the UTF-16 that the colour markup
+ * works on.
  */
 
 namespace form1 {
@@ -86,6 +89,22 @@ inline markup::ColorCommand<char16_t> MakeColorCommand(
     const OccurrenceFinder &find, std::u16string_view text, std::u16string_view selection, std::string_view code)
 {
     return {find(text, selection), selection.size(), std::u16string(code.begin(), code.end())};
+}
+
+// A marking: where it was started, and the caret at its other end.
+struct Marking {
+    std::size_t anchor;
+    std::size_t caret;
+};
+
+// What a double click on the word `clicked` (markup::WordAt) marks once the
+// mouse, still held, points at the word `pointed`: both words and all
+// between, with the caret on the side of the pointed one.
+inline Marking WordwiseMarking(markup::Span clicked, markup::Span pointed)
+{
+    if (pointed.start < clicked.start)
+        return {clicked.end, pointed.start};
+    return {clicked.start, std::max(clicked.end, pointed.end)};
 }
 
 } // namespace form1

@@ -3,6 +3,8 @@
 #include "application.h"
 #include "ui/form1_common.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -267,8 +269,58 @@ void TMemo::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+void TMemo::mousePressEvent(QMouseEvent *event)
+{
+    doubleClickedWord_.reset();
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+// QPlainTextEdit marks a word by its own rule, which takes the game's markup
+// for part of it ("cffffcc00History"), and goes back to that word when the
+// held mouse moves; the box marks its own word in place of it.
+void TMemo::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    doubleClickedWord_ = WordAt(event->position().toPoint());
+    Mark({doubleClickedWord_->start, doubleClickedWord_->end});
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseMoveEvent(event);
+    if (doubleClickedWord_ && event->buttons().testFlag(Qt::LeftButton))
+        Mark(form1::WordwiseMarking(*doubleClickedWord_, WordAt(event->position().toPoint())));
+}
+
+markup::Span TMemo::WordAt(QPoint point) const
+{
+    const QTextCursor clicked = cursorForPosition(point);
+    const QTextBlock block = clicked.block();
+    const markup::Span word
+        = markup::WordAt(form1::Utf16(block.text()), static_cast<std::size_t>(clicked.positionInBlock()));
+    const auto start = static_cast<std::size_t>(block.position());
+    return {start + word.start, start + word.end};
+}
+
+// Marks as the mouse does, and offers the marking to other programs as the
+// X11 selection, as a marking made with the mouse is.
+void TMemo::Mark(const form1::Marking &marking)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(static_cast<int>(marking.anchor));
+    cursor.setPosition(static_cast<int>(marking.caret), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && cursor.hasSelection())
+        clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
+}
+
 void TMemo::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton)
+        doubleClickedWord_.reset();
     const auto report
         = [this, event] { emit mouseReleased(event->button(), event->modifiers(), event->position().toPoint()); };
     // The middle button's release moves the caret to the click and pastes

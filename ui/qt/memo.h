@@ -1,6 +1,7 @@
 #pragma once
 
 #include "markup/colorize.h"
+#include "ui/form1_common.h"
 
 #include <QPlainTextEdit>
 
@@ -10,7 +11,9 @@
 // "\n", every other character (no-break spaces, pasted line separators) is
 // what the box holds. Copying, cutting and dragging out give exactly that
 // text too, where QPlainTextEdit's own would fold no-break spaces and line
-// separators. Enter and Shift+Enter both break the line.
+// separators. Enter and Shift+Enter both break the line. A double click
+// marks the word under the mouse (markup::WordAt), and dragging on from it
+// marks whole words.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 
@@ -35,6 +38,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
@@ -56,10 +62,14 @@ private:
         Place place;
     };
 
+    markup::Span WordAt(QPoint point) const;
+    void Mark(const form1::Marking &marking);
     Place CurrentPlace() const;
     void ShowPlace(const Place &place);
     int TopPosition() const;
     void UndoOrRedo(bool undo);
 
     std::optional<StepReport> stepReport_;
+    // The word that the left button double-clicked, while it is held.
+    std::optional<markup::Span> doubleClickedWord_;
 };

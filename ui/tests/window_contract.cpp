@@ -182,35 +182,113 @@ void ReleaseTakesTheMarking(WindowDriver &driver, Checks &checks, MouseButton bu
     checks.Equal(driver.Text(), u"foo bar", "the text");
 }
 
-// A double click marks the word alone, without the blank or the punctuation
-// behind it, and its release takes it.
+// A double click marks the word alone, without the blank, the punctuation or
+// the game's markup around it, or a piece of markup alone (markup::WordAt);
+// its release takes the marking. The row's text has the place of the click
+// as "‸" in it.
 struct DoubleClickRow {
     std::string name;
-    std::u16string text;
-    std::size_t position;
-    std::u16string word;
+    std::u16string_view text;
+    std::u16string_view word;
+    // Whether the box wraps the word over two lines.
+    bool wrapped = false;
 };
+
+// A tooltip as map makers write them: tags in lower and upper case, and
+// "|n" line breaks.
+constexpr std::u16string_view kTooltip = u"Summons a |cffffcc00Water Elemental|r to fight for 60 seconds.|n|nLevel 1 - "
+                                         u"|cffffcc00525|r hit points, |CFF00FF00Frost|R|cffff0000Bolt|r.\n"
+                                         u"Hotkey: |cffffcc00W|r";
+
+std::u16string WithClickAt(std::u16string_view text, std::u16string_view before)
+{
+    std::u16string marked(text);
+    return marked.insert(marked.find(before) + before.size(), u"‸");
+}
 
 void DoubleClickMarksTheWord(WindowDriver &driver, Checks &checks, const DoubleClickRow &row)
 {
-    driver.Paste(row.text);
+    const std::size_t position = row.text.find(u'‸');
+    std::u16string text(row.text);
+    text.erase(position, 1);
+    driver.Paste(text);
     driver.ScrollTo(0);
-    driver.DoubleClickInBox(row.position);
+    if (row.wrapped) {
+        const BoxState state = driver.State();
+        checks.Expect(state.topLineStart < position && state.topLineEnd <= position,
+            "the click on the second line of the word: " + Describe(state));
+    }
+    driver.DoubleClickInBox(position);
     checks.Equal(driver.Selection(), row.word, "the selection after a double click");
+    const BoxState state = driver.State();
+    const std::size_t start = std::min(state.anchor, state.caret);
+    const std::size_t end = std::max(state.anchor, state.caret);
+    checks.Equal(std::u16string_view(driver.Text()).substr(start, end - start), row.word, "the marking");
 }
 
 std::vector<DoubleClickRow> DoubleClickRows()
 {
-    return {
-        {"BeforeABlank", u"75 Schaden und mehr", 5, u"Schaden"},
-        {"BeforeAFullStop", u"deals damage. Then", 8, u"damage"},
-        {"Umlauts", u"Gr\u00f6\u00dfe: 12", 1, u"Gr\u00f6\u00dfe"},
-        {"CombiningMark", u"Cafe\u0301 ok", 2, u"Cafe\u0301"},
-        {"OtherScript", u"\u706b\u7130\u4e4b\u738b \u706b\u7130", 1, u"\u706b\u7130\u4e4b\u738b"},
-        {"Underscore", u"use snake_case here", 6, u"snake_case"},
-        {"InsideATag", u"|cFFFF0000fire|r", 11, u"cFFFF0000fire"},
-        {"BehindTheLastLetter", u"75 Schaden und mehr", 10, u"Schaden"},
+    // One word longer than a line of the box, so that the box breaks it.
+    constexpr std::u16string_view kLongWord
+        = u"Donaudampfschifffahrtsgesellschaftskapitänswitwenrentenversicherungsanstalt";
+    static const std::u16string texts[] = {
+        WithClickAt(kTooltip, u"Wa"),
+        WithClickAt(kTooltip, u"Water Elemental"),
+        WithClickAt(kTooltip, u"|nLe"),
+        WithClickAt(kTooltip, u"|CFF00FF00Fr"),
+        WithClickAt(kTooltip, u"|cffffcc00Water Elemental|r to fight for 60 seconds.|n|nLevel 1 - |cff"),
+        WithClickAt(kTooltip, u"Water Elemental|"),
+        WithClickAt(kTooltip, u"Frost|R|cffff0000B"),
+        WithClickAt(kTooltip, u"Hotkey: |cffffcc00W"),
+        WithClickAt(std::u16string(kLongWord) + u" erhöht den Schaden.", kLongWord.substr(0, kLongWord.size() - 4)),
     };
+    return {
+        {"BehindATagsCode", texts[0], u"Water"},
+        {"BeforeATagsClosing", texts[1], u"Elemental"},
+        {"BehindALineBreak", texts[2], u"Level"},
+        {"BetweenTwoTags", texts[3], u"Frost"},
+        {"OnATagsCode", texts[4], u"|cffffcc00"},
+        {"OnATagsClosing", texts[5], u"|r"},
+        {"BetweenTagsInUpperAndLowerCase", texts[6], u"Bolt"},
+        {"OneLetterInATag", texts[7], u"W"},
+        {"WrappedWord", texts[8], kLongWord, true},
+        {"BeforeABlank", u"75 Sch‸aden und mehr", u"Schaden"},
+        {"BeforeAFullStop", u"deals da‸mage. Then", u"damage"},
+        {"Umlauts", u"G‸r\u00f6\u00dfe: 12", u"Gr\u00f6\u00dfe"},
+        {"CombiningMark", u"Ca‸fe\u0301 ok", u"Cafe\u0301"},
+        {"OtherScript", u"\u706b‸\u7130\u4e4b\u738b \u706b\u7130", u"\u706b\u7130\u4e4b\u738b"},
+        {"Underscore", u"use sn‸ake_case here", u"snake_case"},
+        {"BehindTheLastLetter", u"75 Schaden‸ und mehr", u"Schaden"},
+    };
+}
+
+// A word coloured, then double-clicked again inside its tag and coloured
+// again: the tags nest.
+void ColouringADoubleClickedWordAgainNests(WindowDriver &driver, Checks &checks)
+{
+    driver.Paste(u"Deals 20 damage.");
+    driver.DoubleClickInBox(11);
+    driver.Click(PresetButton(0));
+    driver.DoubleClickInBox(driver.Text().find(u"damage") + 2);
+    checks.Equal(driver.Selection(), u"damage", "the selection after a double click inside the tag");
+    driver.Click(PresetButton(1));
+    checks.Equal(driver.Text(), u"Deals 20 |cFFFF0000|cFF0000FFdamage|r|r.", "the text after Rot and Blau");
+}
+
+// Dragging on from a double-clicked word marks whole words; a mouse that
+// trembles within the word keeps the word.
+void DoubleClickAndDragMarksWholeWords(WindowDriver &driver, Checks &checks)
+{
+    const std::u16string text = u"Deals |cffffcc00fire|r damage to nearby enemies.";
+    const std::size_t fire = text.find(u"fire");
+    driver.Paste(text);
+    driver.DoubleClickAndDrag(fire + 1, fire + 2);
+    checks.Equal(driver.Selection(), u"fire", "the selection after a double click that trembles");
+    driver.DoubleClickAndDrag(fire + 1, text.find(u"damage") + 2);
+    checks.Equal(driver.Selection(), u"fire|r damage", "the selection after dragging on to \"damage\"");
+    driver.DoubleClickAndDrag(text.find(u"nearby") + 1, fire + 1);
+    checks.Equal(driver.Selection(), u"fire|r damage to nearby", "the selection after dragging back to \"fire\"");
+    checks.Equal(driver.Text(), text, "the text");
 }
 
 // Each click of a double click on a colour button is a command.
@@ -498,6 +576,8 @@ std::vector<Case> MakeCases()
         {"CtrlAMarksTheWholeText", CtrlAMarksTheWholeText},
         {"KeyboardMarkingIsNotTaken", KeyboardMarkingIsNotTaken},
         {"ColouringAgainNests", ColouringAgainNests},
+        {"ColouringADoubleClickedWordAgainNests", ColouringADoubleClickedWordAgainNests},
+        {"DoubleClickAndDragMarksWholeWords", DoubleClickAndDragMarksWholeWords},
         {"NothingToColourLeavesTheHistory", NothingToColourLeavesTheHistory},
         {"EmptySelectionChangesNothing", EmptySelectionChangesNothing},
         {"AgreesWithColorizeText", AgreesWithColorizeText},

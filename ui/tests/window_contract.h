@@ -85,6 +85,9 @@ public:
     virtual void ClickInBox(MouseButton button) = 0;
     // Double-clicks with the left button at `position`, which is in sight.
     virtual void DoubleClickInBox(std::size_t position) = 0;
+    // Double-clicks at `position` and, with the button still held, moves the
+    // mouse to `to` before it lets go; both are in sight.
+    virtual void DoubleClickAndDrag(std::size_t position, std::size_t to) = 0;
     // Ctrl+A in the box.
     virtual void SelectAllWithKeys() = 0;
     // Clicks the button of the layout with that name.

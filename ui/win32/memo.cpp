@@ -13,14 +13,15 @@
 
 namespace {
 
-struct Marking {
+// The marked characters, [start, end), as the edit control reports them.
+struct MarkedRange {
     DWORD start = 0;
     DWORD end = 0;
 };
 
-Marking GetMarking(HWND edit)
+MarkedRange GetMarkedRange(HWND edit)
 {
-    Marking marking;
+    MarkedRange marking;
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&marking.start), reinterpret_cast<LPARAM>(&marking.end));
     return marking;
 }
@@ -36,7 +37,7 @@ std::wstring TextUpTo(HWND edit, std::size_t length)
 
 // The edit control reports a marking by its ordered ends, not by which of
 // them the caret is at; the caret's place on the screen tells.
-bool CaretAtStart(HWND edit, const Marking &marking)
+bool CaretAtStart(HWND edit, const MarkedRange &marking)
 {
     POINT caret {};
     if (marking.start == marking.end || GetFocus() != edit || !GetCaretPos(&caret))
@@ -70,58 +71,6 @@ private:
     HWND edit_;
 };
 
-/*
- * Words, as a double click marks them: runs of letters, digits, combining
- * marks, underscores and the characters of other scripts. The edit control's
- * own double click marks a run of anything but blanks, with the blank behind
- * it: "damage " and "damage." alike. Its word break procedure also decides
- * where it wraps lines, and Ctrl+Left and Ctrl+Right follow it; both stay
- * the control's own, so that a line never breaks inside "don't" or a tag.
- */
-enum class CharacterClass { Word, Blank, Other };
-
-CharacterClass ClassOf(wchar_t character)
-{
-    // Each half of a pair stands for a character beyond the BMP: CJK,
-    // historic scripts, emoji.
-    if (character >= 0xD800 && character < 0xE000)
-        return CharacterClass::Word;
-    WORD type = 0;
-    GetStringTypeW(CT_CTYPE1, &character, 1, &type);
-    if ((type & (C1_ALPHA | C1_DIGIT)) != 0 || character == L'_')
-        return CharacterClass::Word;
-    WORD marks = 0;
-    GetStringTypeW(CT_CTYPE3, &character, 1, &marks);
-    if ((marks & C3_NONSPACING) != 0)
-        return CharacterClass::Word;
-    return (type & (C1_SPACE | C1_BLANK)) != 0 ? CharacterClass::Blank : CharacterClass::Other;
-}
-
-bool IsWordCharacter(wchar_t character)
-{
-    return ClassOf(character) == CharacterClass::Word;
-}
-
-// The run of characters of one class around the character at `position`, or
-// the one before it where that ends a word: the word that a double click
-// there marks, or the blanks or punctuation where there is no word.
-std::pair<std::size_t, std::size_t> WordAt(std::wstring_view line, std::size_t position)
-{
-    std::size_t at = position;
-    if (at == line.size() || (!IsWordCharacter(line[at]) && at > 0 && IsWordCharacter(line[at - 1])))
-        at = at > 0 ? at - 1 : at;
-    if (at >= line.size())
-        return {position, position};
-    const CharacterClass kind = ClassOf(line[at]);
-    std::size_t start = at;
-    std::size_t end = at + 1;
-    while (start > 0 && ClassOf(line[start - 1]) == kind)
-        --start;
-    while (end < line.size() && ClassOf(line[end]) == kind)
-        ++end;
-    return {start, end};
-}
-
 } // namespace
 
 void TMemo::Create(HWND parent, int id, MouseUpHandler onMouseUp)
@@ -146,7 +95,7 @@ std::wstring TMemo::Text() const
 
 std::wstring TMemo::SelectedText() const
 {
-    const Marking marking = GetMarking(handle_);
+    const MarkedRange marking = GetMarkedRange(handle_);
     if (marking.start == marking.end)
         return {};
     return TextUpTo(handle_, marking.end).substr(marking.start);
@@ -189,7 +138,7 @@ bool TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
 
 TMemo::Place TMemo::CurrentPlace() const
 {
-    const Marking marking = GetMarking(handle_);
+    const MarkedRange marking = GetMarkedRange(handle_);
     const bool caretAtStart = CaretAtStart(handle_, marking);
     const auto firstLine = SendMessageW(handle_, EM_GETFIRSTVISIBLELINE, 0, 0);
     return {caretAtStart ? marking.end : marking.start, caretAtStart ? marking.start : marking.end,
@@ -226,14 +175,14 @@ LRESULT TMemo::UndoOrRedo(UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-void TMemo::SelectWordAt(std::size_t position)
+markup::Span TMemo::WordAt(std::size_t position) const
 {
-    const auto line = SendMessageW(handle_, EM_LINEFROMCHAR, position, 0);
-    const auto lineStart = static_cast<std::size_t>(SendMessageW(handle_, EM_LINEINDEX, line, 0));
-    const auto lineLength = static_cast<std::size_t>(SendMessageW(handle_, EM_LINELENGTH, lineStart, 0));
-    const std::wstring text = TextUpTo(handle_, lineStart + lineLength);
-    const auto [start, end] = WordAt(std::wstring_view(text).substr(lineStart), position - lineStart);
-    SendMessageW(handle_, EM_SETSEL, lineStart + start, static_cast<LPARAM>(lineStart + end));
+    return markup::WordAt(form1::Utf16(Text()), position);
+}
+
+void TMemo::Mark(const form1::Marking &marking)
+{
+    SendMessageW(handle_, EM_SETSEL, marking.anchor, static_cast<LPARAM>(marking.caret));
 }
 
 LRESULT CALLBACK TMemo::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
@@ -278,13 +227,41 @@ LRESULT TMemo::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_UNDO:
     case EM_UNDO:
         return UndoOrRedo(message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+        doubleClick_.reset();
+        break;
     case WM_LBUTTONDBLCLK: {
-        // The click before put the caret where the word is.
-        const std::size_t clicked = GetMarking(handle_).end;
+        // The click before put the caret where the word is. The edit
+        // control's own double click marks a run of anything but blanks,
+        // with the blank behind it ("damage " and "|cffffcc00damage|r."
+        // alike), and only its part on one line of a word that it wraps;
+        // the box marks its own word in place of it. The control's word
+        // breaks still decide where it wraps lines and where Ctrl+Left and
+        // Ctrl+Right go, so that a line never breaks inside "don't" or a tag.
+        const std::size_t clicked = GetMarkedRange(handle_).end;
         const LRESULT result = DefSubclassProc(handle_, message, wParam, lParam);
-        SelectWordAt(clicked);
+        const markup::Span word = WordAt(clicked);
+        doubleClick_ = DoubleClick {word, word.start};
+        Mark({word.start, word.end});
         return result;
     }
+    case WM_MOUSEMOVE: {
+        if (!doubleClick_ || (wParam & MK_LBUTTON) == 0)
+            break;
+        // The edit control, which holds the mouse since the double click,
+        // moves the caret to the character under it, from the anchor that
+        // the box gave it; the box makes whole words of that.
+        const LRESULT result = DefSubclassProc(handle_, message, wParam, lParam);
+        const MarkedRange moved = GetMarkedRange(handle_);
+        const std::size_t pointed = moved.start == doubleClick_->anchor ? moved.end : moved.start;
+        const form1::Marking marking = form1::WordwiseMarking(doubleClick_->word, WordAt(pointed));
+        doubleClick_->anchor = marking.anchor;
+        Mark(marking);
+        return result;
+    }
+    case WM_CAPTURECHANGED:
+        doubleClick_.reset();
+        break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "markup/colorize.h"
+#include "ui/form1_common.h"
 
 #include <windows.h>
 
@@ -14,7 +15,8 @@ enum class TMouseButton { mbLeft, mbRight, mbMiddle, mbExtra1, mbExtra2 };
 
 // The text box: a multi-line edit control that wraps long lines, takes Enter
 // as a line break and leaves Tab to the dialog keys, and that reports the
-// release of any mouse button over it. A double click marks a word alone,
+// release of any mouse button over it. A double click marks the word under
+// the mouse (markup::WordAt), and dragging on from it marks whole words.
 // Ctrl+A marks the whole text. Its text is UTF-16, with "\r\n" between lines.
 class TMemo {
 public:
@@ -68,11 +70,19 @@ private:
         HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT UndoOrRedo(UINT message, WPARAM wParam, LPARAM lParam);
-    void SelectWordAt(std::size_t position);
+    markup::Span WordAt(std::size_t position) const;
+    void Mark(const form1::Marking &marking);
     Place CurrentPlace() const;
     void ShowPlace(const Place &place);
 
     HWND handle_ = nullptr;
     MouseUpHandler onMouseUp_;
     std::optional<LastCommand> lastCommand_;
+    // The word that the left button double-clicked, while it is held, and
+    // the anchor of the marking that the box made of it.
+    struct DoubleClick {
+        markup::Span word;
+        std::size_t anchor;
+    };
+    std::optional<DoubleClick> doubleClick_;
 };

@@ -17,13 +17,15 @@ QString ToQString(std::u16string_view text)
 
 // A double click as a window system delivers it: a click, late enough after
 // any earlier one, then a second press that comes as a double click, and its
-// release.
-void DoubleClickAt(QWidget *widget, QPoint point)
+// release, where the mouse has moved to `release`.
+void DoubleClickAt(QWidget *widget, QPoint point, std::optional<QPoint> release = std::nullopt)
 {
     QTest::mousePress(widget, Qt::LeftButton, {}, point, QApplication::doubleClickInterval() + 1);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, point);
     QTest::mouseDClick(widget, Qt::LeftButton, {}, point);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, point);
+    if (release)
+        QTest::mouseMove(widget, *release);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, release.value_or(point));
 }
 
 Qt::MouseButton ToQt(contract::MouseButton button)
@@ -190,6 +192,11 @@ void FormDriver::ClickInBox(contract::MouseButton button)
 void FormDriver::DoubleClickInBox(std::size_t position)
 {
     DoubleClickAt(memo->viewport(), pointAt(static_cast<int>(position)));
+}
+
+void FormDriver::DoubleClickAndDrag(std::size_t position, std::size_t to)
+{
+    DoubleClickAt(memo->viewport(), pointAt(static_cast<int>(position)), pointAt(static_cast<int>(to)));
 }
 
 void FormDriver::SelectAllWithKeys()

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,13 +18,15 @@ LPARAM At(POINT point)
 }
 
 // The messages of a double click: the first click, then the second press as
-// WM_LBUTTONDBLCLK.
-void DoubleClickAt(HWND window, POINT point)
+// WM_LBUTTONDBLCLK, and its release, where the mouse has moved to `release`.
+void DoubleClickAt(HWND window, POINT point, std::optional<POINT> release = std::nullopt)
 {
     SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, At(point));
     SendMessageW(window, WM_LBUTTONUP, 0, At(point));
     SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, At(point));
-    SendMessageW(window, WM_LBUTTONUP, 0, At(point));
+    if (release)
+        SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, At(*release));
+    SendMessageW(window, WM_LBUTTONUP, 0, At(release.value_or(point)));
 }
 
 // "\n" as the box has it, and back.
@@ -375,6 +378,11 @@ void FormDriver::ClickInBox(contract::MouseButton button)
 void FormDriver::DoubleClickInBox(std::size_t position)
 {
     DoubleClickAt(memo(), pointAt(ToBox(position)));
+}
+
+void FormDriver::DoubleClickAndDrag(std::size_t position, std::size_t to)
+{
+    DoubleClickAt(memo(), pointAt(ToBox(position)), pointAt(ToBox(to)));
 }
 
 // Wine's edit control marks the whole text on Ctrl+A as the box does, so

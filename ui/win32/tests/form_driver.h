@@ -44,6 +44,7 @@ public:
     void MarkWithKeyboard(std::size_t anchor, std::size_t caret) override;
     void ClickInBox(contract::MouseButton button) override;
     void DoubleClickInBox(std::size_t position) override;
+    void DoubleClickAndDrag(std::size_t position, std::size_t to) override;
     void SelectAllWithKeys() override;
     void Click(std::string_view button) override;
     void DoubleClick(std::string_view button) override;
