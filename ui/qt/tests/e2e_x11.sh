@@ -10,7 +10,9 @@
 #  - after a colour command, Ctrl+A and Ctrl+C copy the box's text at once;
 #  - Tab reaches "Rot", and Enter presses it;
 #  - the colour dialog opens over the middle of the window, and after Escape
-#    the keys go to the box again.
+#    the keys go to the box again;
+#  - in a tooltip pasted with CR LF, a double click on a word that stands
+#    behind a tag's code and that the box wraps marks the whole word alone.
 set -eu
 . "$(dirname "$0")/../../../scripts/x11-window.sh"
 [ $# -eq 2 ] || { echo "usage: $0 PROGRAM LAYOUT_DUMP" >&2; exit 2; }
@@ -63,3 +65,15 @@ xdotool key End
 xdotool type --delay 5 "!"
 expect_text "|cFF0000FF|cFFFF0000foo|r|r |cFFFF0000bar|r|cFF0000FF|cFFFF0000foo|r|r!" "after Escape in the colour dialog"
 echo "the colour dialog opened over the window, and after Escape the keys went to the box"
+
+# The word behind the code is longer than two lines of the box, so it wraps,
+# and a click at the middle of the second line is on it, whatever the font
+# and wherever the box breaks the first line (Qt breaks it behind the "|").
+word=Donaudampfschifffahrtsgesellschaftskapitaenswitwenrentenversicherungsanstalt
+printf '|cffffcc00%s|r|nLevel 1\r\nSummons a |cffffcc00Water Elemental|r.' "$word" | xclip -selection clipboard
+xdotool key ctrl+a ctrl+v
+xdotool mousemove --window "$window" 150 48 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$window" $(center Button5) click 1 # Gelb
+expect_text "|cffffcc00|cFFFFFF00$word|r|r|nLevel 1
+Summons a |cffffcc00Water Elemental|r." "after a double click on a word behind a tag's code, and Gelb"
+echo "a double click marked the wrapped word behind the tag's code alone"

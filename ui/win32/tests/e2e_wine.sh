@@ -11,7 +11,9 @@
 #  - after a colour command, Ctrl+A and Ctrl+C copy the box's text at once,
 #    and Ctrl+Z takes the whole command back;
 #  - Tab leaves the box for the buttons, and Enter presses "Rot";
-#  - the colour dialog opens, and Enter confirms its first colour, black.
+#  - the colour dialog opens, and Enter confirms its first colour, black;
+#  - in a tooltip pasted with CR LF, a double click on a word that stands
+#    behind a tag's code and that the box wraps marks the whole word alone.
 # Wine's X clipboard has LF where the box has CR LF.
 set -eu
 . "$(dirname "$0")/../../../scripts/x11-window.sh"
@@ -84,3 +86,15 @@ xdotool type --delay 20 "bar"
 expect_text "$blue |cFFFF0000|cFFFF0000|cFF000000bar|r|r|r
 bar" "after the colour dialog cancelled, Enter and typing"
 echo "after a cancelled colour dialog, the keys went to the box, and Enter broke the line"
+
+# The word behind the code is longer than two lines of the box, so it wraps,
+# and a click at the middle of the second line is on it, whatever the font
+# and wherever the box breaks the first line (Qt breaks it behind the "|").
+word=Donaudampfschifffahrtsgesellschaftskapitaenswitwenrentenversicherungsanstalt
+printf '|cffffcc00%s|r|nLevel 1\r\nSummons a |cffffcc00Water Elemental|r.' "$word" | xclip -selection clipboard
+xdotool key ctrl+a ctrl+v
+xdotool mousemove --window "$window" 150 48 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$window" $(center Button5) click 1 # Gelb
+expect_text "|cffffcc00|cFFFFFF00$word|r|r|nLevel 1
+Summons a |cffffcc00Water Elemental|r." "after a double click on a word behind a tag's code, and Gelb"
+echo "a double click marked the wrapped word behind the tag's code alone"
