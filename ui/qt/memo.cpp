@@ -367,3 +367,13 @@ QMimeData *TMemo::createMimeDataFromSelection() const
     mime->setText(SelectedText());
     return mime;
 }
+
+void TMemo::insertFromMimeData(const QMimeData *source)
+{
+    // Qt 6.4's QWidgetTextControl::insertFromMimeData looks at the first of
+    // the pasted formats without asking whether there is one, and crashes on
+    // an empty clipboard, or on a middle click where no program offers an
+    // X11 selection.
+    if (!source->formats().isEmpty())
+        QPlainTextEdit::insertFromMimeData(source);
+}

@@ -6,6 +6,7 @@
 #  - the window's class is the desktop entry's StartupWMClass;
 #  - a right click over the text box remembers the marked text, although on
 #    X11 the context menu opens on the press and takes the release;
+#  - a middle click where no program offers an X11 selection pastes nothing;
 #  - a middle click remembers the marked text before it pastes it;
 #  - after a colour command, Ctrl+A and Ctrl+C copy the box's text at once;
 #  - Tab reaches "Rot", and Enter presses it;
@@ -30,6 +31,8 @@ echo "window class $wm_class, as in the desktop entry"
 memo=$(center Memo1)
 xdotool windowfocus --sync "$window"
 xdotool type --delay 5 "foo bar"
+xdotool mousemove --window "$window" $memo click 2 # no program offers an X11 selection yet
+expect_text "foo bar" "after a middle click with no X11 selection"
 xdotool mousemove --window "$window" 20 31 click --repeat 2 1 # marks "foo"
 xdotool key End shift+Left shift+Left shift+Left              # marks "bar" by keyboard
 xdotool mousemove --window "$window" $memo click 3            # right click over the box

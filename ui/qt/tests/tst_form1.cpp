@@ -10,6 +10,7 @@
 #include <QColorDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
@@ -45,6 +46,7 @@ private slots:
 
     void shiftEnterBreaksTheLineAsEnterDoes();
     void copyKeepsEveryCharacter();
+    void pastingNothingKeepsTheText();
     void commandIsOneUndoStep();
     void menuUndoBringsBackThePlace();
     void qtDialogsSpeakTheDesktopsLanguage();
@@ -202,6 +204,16 @@ void TestForm1::copyKeepsEveryCharacter()
     QTest::keySequence(memo, QKeySequence::Cut);
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
     QVERIFY(boxText().isEmpty());
+}
+
+// An empty clipboard, as after a reboot, and an empty X11 selection, which a
+// middle click pastes, leave the text as it is.
+void TestForm1::pastingNothingKeepsTheText()
+{
+    driver->Paste(u"keep me");
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keySequence(memo, QKeySequence::Paste);
+    QCOMPARE(boxText(), QStringLiteral("keep me"));
 }
 
 // Qt's undo has many levels: commands and typing are undone and redone one
