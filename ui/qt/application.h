@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QGuiApplication>
 
 // The application object. An error that escapes an event handler is shown in
 // an error box, and the program goes on.
@@ -20,4 +21,14 @@ public:
 
     // The last resort for errors that escape any other event handler.
     bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// The wait cursor over the whole program while a step that may take long
+// runs: a colour command, its undo or its redo.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };

@@ -214,6 +214,8 @@ void TMemo::ShowPlace(const Place &place)
     const QTextLine line = block.layout()->lineForTextPosition(place.top - block.position());
     verticalScrollBar()->setValue(block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0));
     ensureCursorVisible();
+    // Painted now, while the wait cursor still shows.
+    viewport()->repaint();
 }
 
 // Undo and redo of the box's own edits, and of colour commands, which bring
@@ -221,6 +223,7 @@ void TMemo::ShowPlace(const Place &place)
 // and says so.
 void TMemo::UndoOrRedo(bool undo)
 {
+    const WaitCursor waiting;
     stepReport_.reset();
     undo ? QPlainTextEdit::undo() : QPlainTextEdit::redo();
     const std::optional<StepReport> report = std::exchange(stepReport_, std::nullopt);

@@ -7,7 +7,6 @@
 #include "memo.h"
 #include "ui/form1_layout.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -57,15 +56,6 @@ template <typename... Args> auto AsSlot(TForm1 *form, void (TForm1::*handler)(Ar
         }
     };
 }
-
-// The wait cursor over the whole program while a command runs.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

@@ -466,7 +466,9 @@ void ErrorKeepsTheText(WindowDriver &driver, Checks &checks, bool outOfMemory)
     checks.Equal(driver.Text(), u"keep me!", "the text typed on");
 }
 
-void WaitCursorWhileTheCommandRuns(WindowDriver &driver, Checks &checks)
+// The wait cursor shows from the start of a command, an undo or a redo until
+// the box has painted its result, and goes then.
+void WaitCursorUntilTheBoxShowsTheResult(WindowDriver &driver, Checks &checks)
 {
     bool shown = false;
     driver.Restart([&driver, &shown](std::u16string_view text, std::u16string_view selection) {
@@ -475,9 +477,19 @@ void WaitCursorWhileTheCommandRuns(WindowDriver &driver, Checks &checks)
     });
     driver.Paste(u"slow and slow");
     driver.MarkWithMouse(0, 4);
+    driver.BoxPaintedUnderWaitCursor();
     driver.Click(PresetButton(0));
     checks.Expect(shown, "the wait cursor while the command runs");
-    checks.Expect(!driver.WaitCursorShown(), "the wait cursor gone after the command");
+    const std::pair<const char *, void (WindowDriver::*)()> steps[]
+        = {{"the command", nullptr}, {"undo", &WindowDriver::Undo}, {"redo", &WindowDriver::Redo}};
+    for (const auto &[step, take] : steps) {
+        if (take != nullptr)
+            (driver.*take)();
+        checks.Expect(
+            driver.BoxPaintedUnderWaitCursor(), std::string("the box painted under the wait cursor after ") + step);
+        checks.Expect(!driver.WaitCursorShown(), std::string("the wait cursor gone after ") + step);
+    }
+    checks.Equal(driver.Text(), u"|cFFFF0000slow|r and |cFFFF0000slow|r", "the text after redo");
 }
 
 void KeyPressesTheFocusedButton(WindowDriver &driver, Checks &checks, Key key)
@@ -588,7 +600,7 @@ std::vector<Case> MakeCases()
         {"ErrorKeepsTheText", [](WindowDriver &driver, Checks &checks) { ErrorKeepsTheText(driver, checks, false); }},
         {"OutOfMemoryKeepsTheText",
             [](WindowDriver &driver, Checks &checks) { ErrorKeepsTheText(driver, checks, true); }},
-        {"WaitCursorWhileTheCommandRuns", WaitCursorWhileTheCommandRuns},
+        {"WaitCursorUntilTheBoxShowsTheResult", WaitCursorUntilTheBoxShowsTheResult},
         {"SpacePressesTheFocusedButton",
             [](WindowDriver &driver, Checks &checks) { KeyPressesTheFocusedButton(driver, checks, Key::Space); }},
         {"ReturnPressesTheFocusedButton",

@@ -64,6 +64,9 @@ public:
     virtual BoxState State() const = 0;
     // Whether the wait cursor shows, for a search to ask.
     virtual bool WaitCursorShown() const = 0;
+    // Whether the box has painted while the wait cursor showed, since the
+    // last call.
+    virtual bool BoxPaintedUnderWaitCursor() = 0;
     // The longest line without breaks that a test may give the box: where
     // the box lays out a line in time that grows with the square of its
     // length, a shorter one than elsewhere.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 // The application object: sets up the common controls and runs the message
 // loop. An error that escapes an event handler is shown in an error box, and
 // the program goes on.
@@ -20,4 +22,20 @@ public:
     // Shows the message of the error being handled in an error box; call it
     // from a catch block.
     static void HandleException() noexcept;
+};
+
+// The wait cursor while a step that may take long runs: a colour command,
+// its undo or its redo. The program takes no messages meanwhile, so nothing
+// sets another cursor.
+class WaitCursor {
+public:
+    WaitCursor()
+        : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT)))
+    { }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+    ~WaitCursor() { SetCursor(previous_); }
+
+private:
+    HCURSOR previous_;
 };

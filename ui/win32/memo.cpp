@@ -51,7 +51,8 @@ std::size_t Fingerprint(std::u16string_view text)
     return std::hash<std::u16string_view> {}(text) ^ text.size();
 }
 
-// Stops the box from painting while it changes, and paints it once after.
+// Stops the box from painting while it changes, and paints it once after,
+// at once, so that a wait cursor lasts until the box shows the change.
 class FrozenView {
 public:
     explicit FrozenView(HWND edit)
@@ -65,6 +66,7 @@ public:
     {
         SendMessageW(edit_, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(edit_, nullptr, TRUE);
+        UpdateWindow(edit_);
     }
 
 private:
@@ -159,6 +161,7 @@ void TMemo::ShowPlace(const Place &place)
 // and show its end.
 LRESULT TMemo::UndoOrRedo(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const WaitCursor waiting;
     if (!lastCommand_)
         return DefSubclassProc(handle_, message, wParam, lParam);
     const FrozenView frozen(handle_);

@@ -83,21 +83,6 @@ int TextWidth(HWND control, HFONT font)
     return size.cx;
 }
 
-// The wait cursor while a command runs; the window takes no messages
-// meanwhile, so nothing sets another.
-class WaitCursor {
-public:
-    WaitCursor()
-        : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT)))
-    { }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-    ~WaitCursor() { SetCursor(previous_); }
-
-private:
-    HCURSOR previous_;
-};
-
 // Whether the controls that take the focus come in the layout in their tab
 // order, so that making them in the layout's order gives the tab order.
 constexpr bool TabOrderFollowsTheLayout()

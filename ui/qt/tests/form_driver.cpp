@@ -71,9 +71,13 @@ void FormDriver::Restart(form1::OccurrenceFinder search)
     form = std::make_unique<TForm1>(std::move(search));
     form->show();
     QApplication::setActiveWindow(form.get());
+    // Painted from here on, as a window on the screen is.
+    QTest::qWaitForWindowExposed(form.get());
     memo = form->findChild<TMemo *>(QStringLiteral("Memo1"));
-    if (memo != nullptr)
+    if (memo != nullptr) {
+        memo->viewport()->installEventFilter(this);
         memo->setFocus();
+    }
 }
 
 bool FormDriver::shown() const
@@ -123,6 +127,18 @@ bool FormDriver::WaitCursorShown() const
 {
     const QCursor *cursor = QGuiApplication::overrideCursor();
     return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
+
+bool FormDriver::BoxPaintedUnderWaitCursor()
+{
+    return std::exchange(paintedUnderWaitCursor_, false);
+}
+
+bool FormDriver::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && WaitCursorShown())
+        paintedUnderWaitCursor_ = true;
+    return false;
 }
 
 void FormDriver::Paste(std::u16string_view text)

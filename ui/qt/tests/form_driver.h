@@ -20,7 +20,7 @@ std::unique_ptr<QObject> MakeTest();
  * keys, as Qt Test sends them. Error boxes are closed as they open, and
  * their messages kept for TakeErrors().
  */
-class FormDriver : public contract::WindowDriver {
+class FormDriver : public QObject, public contract::WindowDriver {
 public:
     FormDriver();
 
@@ -29,6 +29,7 @@ public:
     std::u16string Selection() const override;
     contract::BoxState State() const override;
     bool WaitCursorShown() const override;
+    bool BoxPaintedUnderWaitCursor() override;
     std::size_t LongLineLength() const override { return 1'000'000; }
     void Paste(std::u16string_view text) override;
     void Type(std::u16string_view text) override;
@@ -60,7 +61,10 @@ public:
     TMemo *memo = nullptr;
 
 private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     QTimer errorBoxes_;
+    bool paintedUnderWaitCursor_ = false;
     std::vector<std::string> errors_;
 };
 

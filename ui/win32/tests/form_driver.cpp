@@ -3,6 +3,7 @@
 #include "application.h"
 #include "wide_text.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -148,7 +149,20 @@ void FormDriver::Restart(form1::OccurrenceFinder search)
     });
     form->show();
     SetForegroundWindow(form->handle());
+    // Beside the box's own subclass, which has the ID 0.
+    SetWindowSubclass(memo(), WatchPaint, 1, reinterpret_cast<DWORD_PTR>(this));
     TApplication::ProcessMessages();
+}
+
+LRESULT CALLBACK FormDriver::WatchPaint(
+    HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+{
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(window, WatchPaint, 1);
+    auto *driver = reinterpret_cast<FormDriver *>(self);
+    if (message == WM_PAINT && driver->WaitCursorShown())
+        driver->paintedUnderWaitCursor_ = true;
+    return DefSubclassProc(window, message, wParam, lParam);
 }
 
 std::size_t FormDriver::ToBox(std::size_t position) const
@@ -228,6 +242,11 @@ contract::BoxState FormDriver::State() const
 bool FormDriver::WaitCursorShown() const
 {
     return GetCursor() == LoadCursorW(nullptr, IDC_WAIT);
+}
+
+bool FormDriver::BoxPaintedUnderWaitCursor()
+{
+    return std::exchange(paintedUnderWaitCursor_, false);
 }
 
 std::size_t FormDriver::LongLineLength() const

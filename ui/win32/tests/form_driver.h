@@ -36,6 +36,7 @@ public:
     std::u16string Selection() const override;
     contract::BoxState State() const override;
     bool WaitCursorShown() const override;
+    bool BoxPaintedUnderWaitCursor() override;
     std::size_t LongLineLength() const override;
     void Paste(std::u16string_view text) override;
     void Type(std::u16string_view text) override;
@@ -69,12 +70,15 @@ public:
     std::unique_ptr<TForm1> form;
 
 private:
+    static LRESULT CALLBACK WatchPaint(
+        HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
     std::size_t ToBox(std::size_t position) const;
     std::size_t FromBox(std::size_t position) const;
 
     // What the stand-in colour dialog answers, and where it last started.
     std::optional<contract::Rgb> answer_;
     COLORREF start_ = 0;
+    bool paintedUnderWaitCursor_ = false;
 };
 
 // The colour dialog's and the error box's stand-in for the user: runs
