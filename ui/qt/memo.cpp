@@ -158,12 +158,12 @@ QString TMemo::SelectedText() const
     return WithLineFeeds(textCursor().selectedText());
 }
 
-bool TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
+void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
 {
     if (command.empty())
-        return true;
+        return;
     if (!HaveMemoryForTags(*document(), command))
-        return false;
+        throw form1::WindowError(form1::kOutOfMemory);
 
     auto *insertion = new TagInsertion(this, command, CurrentPlace());
     document()->appendUndoItem(insertion);
@@ -179,11 +179,10 @@ bool TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
             document()->clearUndoRedoStacks();
             throw form1::WindowError(form1::kStepPartlyDone);
         }
-        return false;
+        throw form1::WindowError(form1::kOutOfMemory);
     }
     insertion->probeMemoryFirst();
     ShowPlace(report.place);
-    return true;
 }
 
 TMemo::Place TMemo::CurrentPlace() const

@@ -27,10 +27,11 @@ public:
     // Carries out `command`, made for Text(), as one undo step that inserts
     // only the tags. The marking moves with the text, the text at the top
     // of the box stays there, and the caret stays in sight; undo and redo
-    // bring back the marking and the view of either side. Returns false,
-    // with the text as it was, where the box has not the memory for the
-    // coloured text.
-    bool ApplyColorCommand(const markup::ColorCommand<char16_t> &command);
+    // bring back the marking and the view of either side. Where the box has
+    // not the memory for the coloured text, throws a form1::WindowError:
+    // kOutOfMemory with the text as it was, or, where memory ran out half-way
+    // and not even the old text could be had back, kStepPartlyDone.
+    void ApplyColorCommand(const markup::ColorCommand<char16_t> &command);
 
 signals:
     // A mouse button was released over the box (OnMouseUp).

@@ -103,16 +103,16 @@ std::wstring TMemo::SelectedText() const
     return TextUpTo(handle_, marking.end).substr(marking.start);
 }
 
-bool TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
+void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
 {
     if (command.empty())
-        return true;
+        return;
     const std::wstring before = Text();
     const std::u16string after = command.Apply(form1::Utf16(before));
     // A text beyond the box's limit is refused before the box is touched,
     // so that its undo keeps what it held.
     if (after.size() > static_cast<std::size_t>(SendMessageW(handle_, EM_GETLIMITTEXT, 0, 0)))
-        return false;
+        throw form1::WindowError(form1::kTextRefused);
 
     const Place place = CurrentPlace();
     const FrozenView frozen(handle_);
@@ -129,13 +129,12 @@ bool TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
         if (length != before.size())
             SetWindowTextW(handle_, before.c_str());
         ShowPlace(place);
-        return false;
+        throw form1::WindowError(form1::kOutOfMemory);
     }
     const auto moved = [&command](std::size_t position) { return command.ColoredPosition(position); };
     const Place coloredPlace {moved(place.anchor), moved(place.caret), moved(place.top)};
     lastCommand_ = LastCommand {place, coloredPlace, Fingerprint(form1::Utf16(before)), Fingerprint(after), false};
     ShowPlace(coloredPlace);
-    return true;
 }
 
 TMemo::Place TMemo::CurrentPlace() const

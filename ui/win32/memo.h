@@ -42,9 +42,10 @@ public:
     // undo takes back and a second undo brings again. The marking moves with
     // the text, the text at the top of the box stays there, and the caret
     // stays in sight; undo and redo bring back the marking and the view of
-    // either side. Returns false, with the text as it was, where the box
-    // does not take the coloured text.
-    bool ApplyColorCommand(const markup::ColorCommand<char16_t> &command);
+    // either side. Throws a form1::WindowError, with the text as it was,
+    // where the box does not take the coloured text: kTextRefused beyond
+    // the box's limit, kOutOfMemory where the edit control finds no memory.
+    void ApplyColorCommand(const markup::ColorCommand<char16_t> &command);
 
 private:
     // Where the user is: the marking (its anchor and the caret's end) and

@@ -360,8 +360,7 @@ void TForm1::ApplyColor(std::string_view code)
     const WaitCursor waiting;
     const auto command
         = form1::MakeColorCommand(findOccurrences_, form1::Utf16(Memo1.Text()), form1::Utf16(Selection), code);
-    if (!Memo1.ApplyColorCommand(command))
-        throw form1::WindowError(form1::kTextRefused);
+    Memo1.ApplyColorCommand(command);
 }
 
 // The box gets the focus, and gets it back when the window is activated

@@ -71,13 +71,13 @@ void FormDriver::Restart(form1::OccurrenceFinder search)
     form = std::make_unique<TForm1>(std::move(search));
     form->show();
     QApplication::setActiveWindow(form.get());
-    // Painted from here on, as a window on the screen is.
-    QTest::qWaitForWindowExposed(form.get());
     memo = form->findChild<TMemo *>(QStringLiteral("Memo1"));
     if (memo != nullptr) {
         memo->viewport()->installEventFilter(this);
         memo->setFocus();
     }
+    // Painted from here on, as a window on the screen is.
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }
 
 bool FormDriver::shown() const

@@ -29,10 +29,11 @@
  * (the command, for an undo; the command and its undo, for a redo), caps
  * itself, takes the step, and reports what became of the text:
  *   done     the step completed;
- *   kept     an error box appeared and the text is as it was;
+ *   kept     an error box said that memory ran out for the step, and the
+ *            text is as it was;
  * and any other end is a fault: a crash, a text that is neither, a step that
- * failed silently, or an edit block left open (typing no longer reaches the
- * document's signals).
+ * failed silently or blamed another cause, or an edit block left open (typing
+ * no longer reaches the document's signals).
  *
  *   oom_sweep [FIRST_MB LAST_MB STEP_MB [command|undo|redo]]
  * sweeps from FIRST_MB to LAST_MB (default 0 300 10), for every step or the
@@ -41,7 +42,15 @@
 
 namespace {
 
-enum Outcome { kDone = 0, kKept = 1, kWrongText = 2, kSilentFailure = 3, kEditBlockOpen = 4, kSetupFailed = 5 };
+enum Outcome {
+    kDone = 0,
+    kKept = 1,
+    kWrongText = 2,
+    kSilentFailure = 3,
+    kEditBlockOpen = 4,
+    kWrongMessage = 5,
+    kSetupFailed = 6
+};
 
 long VirtualBytes()
 {
@@ -100,11 +109,11 @@ int Child(int argc, char *argv[], Step step, long headroom)
     if (memo->Text() != before)
         return kSetupFailed;
 
-    bool errorShown = false;
+    QString error;
     QTimer closeErrorBox;
-    QObject::connect(&closeErrorBox, &QTimer::timeout, [&errorShown] {
+    QObject::connect(&closeErrorBox, &QTimer::timeout, [&error] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            errorShown = true;
+            error = box->text();
             box->accept();
         }
     });
@@ -140,9 +149,14 @@ int Child(int argc, char *argv[], Step step, long headroom)
     const QString now = memo->Text();
     if (now == after)
         return kDone;
-    if (now == before)
-        return errorShown ? kKept : kSilentFailure;
-    return kWrongText;
+    if (now != before)
+        return kWrongText;
+    if (error.isEmpty())
+        return kSilentFailure;
+    const std::string_view expected = step == Step::Command ? form1::kOutOfMemory
+        : step == Step::Undo                                ? form1::kUndoRefused
+                                                            : form1::kRedoRefused;
+    return error == QString::fromUtf8(expected.data(), static_cast<qsizetype>(expected.size())) ? kKept : kWrongMessage;
 }
 
 const char *Describe(int status)
@@ -153,13 +167,15 @@ const char *Describe(int status)
     case kDone:
         return "done";
     case kKept:
-        return "kept, with an error box";
+        return "kept, with an error box that names memory";
     case kWrongText:
         return "FAULT: the text is neither the old one nor the coloured one";
     case kSilentFailure:
         return "FAULT: nothing happened and nothing was said";
     case kEditBlockOpen:
         return "FAULT: an edit block was left open";
+    case kWrongMessage:
+        return "FAULT: the error box blamed another cause than memory";
     default:
         return "the run could not be set up";
     }
