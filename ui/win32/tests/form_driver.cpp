@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -293,29 +294,32 @@ std::pair<std::size_t, std::size_t> FormDriver::marking() const
 
 void FormDriver::key(UINT virtualKey, bool shift, bool control)
 {
-    // Real key strokes, so that the keyboard state that the controls ask for
-    // (GetKeyState) is the one that goes with them.
-    std::vector<INPUT> strokes;
-    const auto stroke = [&strokes](UINT key, bool up) {
-        INPUT input {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = static_cast<WORD>(key);
-        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        strokes.push_back(input);
+    // Posted to the control with the focus, as Windows posts a key stroke,
+    // with the keyboard state that goes with it (the controls ask for it with
+    // GetKeyState). Not through SendInput: that goes to whichever thread has
+    // the foreground when the system gets to it, which after a window has
+    // closed may, on a busy machine, still be another program's for a
+    // moment; its strokes are then lost to the test.
+    std::array<BYTE, 256> keys {};
+    GetKeyboardState(keys.data());
+    const auto hold = [&keys](std::initializer_list<UINT> held, bool down) {
+        for (const UINT key : held)
+            keys[key] = down ? 0x80 : 0;
     };
-    if (shift)
-        stroke(VK_SHIFT, false);
-    if (control)
-        stroke(VK_CONTROL, false);
-    stroke(virtualKey, false);
-    stroke(virtualKey, true);
-    if (control)
-        stroke(VK_CONTROL, true);
-    if (shift)
-        stroke(VK_SHIFT, true);
-    SendInput(static_cast<UINT>(strokes.size()), strokes.data(), sizeof(INPUT));
+    hold({VK_SHIFT, VK_LSHIFT}, shift);
+    hold({VK_CONTROL, VK_LCONTROL}, control);
+    hold({virtualKey}, true);
+    SetKeyboardState(keys.data());
+    const HWND focus = GetFocus();
+    const auto scan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    PostMessageW(focus, WM_KEYDOWN, virtualKey, MAKELPARAM(1, scan));
     TApplication::ProcessMessages();
+    hold({virtualKey}, false);
+    SetKeyboardState(keys.data());
+    PostMessageW(GetFocus(), WM_KEYUP, virtualKey, MAKELPARAM(1, scan | KF_REPEAT | KF_UP));
+    TApplication::ProcessMessages();
+    hold({VK_SHIFT, VK_LSHIFT, VK_CONTROL, VK_LCONTROL}, false);
+    SetKeyboardState(keys.data());
 }
 
 POINT FormDriver::pointAt(std::size_t position) const
