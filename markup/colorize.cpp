@@ -130,6 +130,20 @@ template <typename Char> auto ColorCommand<Char>::Apply(View text) const -> Stri
     return colored;
 }
 
+template <typename Char> auto ColorCommand<Char>::Revert(View colored) const -> String
+{
+    String text;
+    text.reserve(colored.size() - growth());
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < pieceCount(); ++i) {
+        const Piece end = piece(i);
+        text.append(colored.substr(copied, end.position - copied));
+        copied = end.position + end.text.size();
+    }
+    text.append(colored.substr(copied));
+    return text;
+}
+
 template <typename Char> auto ColorCommand<Char>::piece(std::size_t index) const -> Piece
 {
     const std::size_t occurrence = index / 2;

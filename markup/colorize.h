@@ -67,6 +67,9 @@ public:
 
     // The coloured text of `text`, the text the command was made for.
     String Apply(View text) const;
+    // The text the command was made for, from the coloured text that Apply
+    // made of it.
+    String Revert(View colored) const;
 
     // The ends of the tags in the order of the text, two per occurrence.
     // Inserted into the text in this order, each at its position, they make

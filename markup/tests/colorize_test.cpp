@@ -237,6 +237,7 @@ TYPED_TEST(ColorizeTextTest, AgreesWithThePlainScan)
         ASSERT_EQ(command.starts().size() * markup::TagLength(kRed.size()), command.growth());
         ASSERT_EQ(InsertPieces(wide, command), expected) << "round " << round;
         ASSERT_EQ(RemovePieces(expected, command), wide) << "round " << round;
+        ASSERT_EQ(command.Revert(expected), wide) << "round " << round;
     }
 }
 
