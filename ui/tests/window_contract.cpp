@@ -63,6 +63,20 @@ void ExpectTopKept(Checks &checks, const BoxState &state, std::size_t anchoredTo
             + Describe(state));
 }
 
+// Three hundred lines, "L000: a grunt." to "L299: a grunt.".
+std::u16string ThreeHundredLines()
+{
+    std::u16string lines;
+    for (int line = 0; line < 300; ++line) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", line);
+        lines += u'L';
+        lines.append(number, number + 3);
+        lines += u": a grunt.\n";
+    }
+    return lines;
+}
+
 // A text, a marking made with the mouse (or with the keyboard and taken with
 // a right click), and a preset: the whole contract of one colour command,
 // its undo and its redo.
@@ -145,16 +159,9 @@ std::vector<CommandRow> CommandRows()
     rows.push_back({"ByteOrderMarkAfterALoneHigh", std::u16string(u"a") + high + u'\xFEFF' + u"a", 0, 0, 1, 0, false});
     rows.push_back({"NothingFound", u"some text", 0, 2, 2, 0});
 
-    // Three hundred lines; the box shows line 200 at its top, and "grunt"
-    // on line 202 is marked: every line above has a tag more.
-    std::u16string lines;
-    for (int line = 0; line < 300; ++line) {
-        char number[8];
-        std::snprintf(number, sizeof number, "%03d", line);
-        lines += u'L';
-        lines.append(number, number + 3);
-        lines += u": a grunt.\n";
-    }
+    // The box shows line 200 at its top, and "grunt" on line 202 is marked:
+    // every line above has a tag more.
+    const std::u16string lines = ThreeHundredLines();
     const std::size_t line200 = lines.find(u"L200");
     const std::size_t grunt = lines.find(u"grunt", lines.find(u"L202"));
     rows.push_back({"LongText", lines, line200, grunt, grunt + 5, 0});
@@ -318,6 +325,145 @@ void KeyboardMarkingIsNotTaken(WindowDriver &driver, Checks &checks)
     driver.MarkWithKeyboard(4, 7);
     driver.Click(PresetButton(0));
     checks.Equal(driver.Text(), Colorized(u"foo bar", u"foo", 0), "the text");
+}
+
+// What the user sees of the text: the text itself, the marking and the line
+// at the top of the box.
+struct Seen {
+    std::u16string text;
+    std::size_t anchor;
+    std::size_t caret;
+    std::size_t top;
+};
+
+Seen Look(WindowDriver &driver)
+{
+    const BoxState state = driver.State();
+    return {driver.Text(), state.anchor, state.caret, state.topLineStart};
+}
+
+void ExpectSeen(Checks &checks, const Seen &actual, const Seen &expected, const std::string &when)
+{
+    checks.Equal(actual.text, expected.text, "the text " + when);
+    checks.Equal(actual.anchor, expected.anchor, "the marking's start " + when);
+    checks.Equal(actual.caret, expected.caret, "the caret " + when);
+    checks.Equal(actual.top, expected.top, "the line at the top " + when);
+}
+
+// Three commands with typing between them, in a long text seen from its
+// middle: undo takes them back one step after another, to the start, and
+// redo brings them again, to the end, each with the text, the marking and
+// the view of its side.
+void UndoAndRedoStepByStep(WindowDriver &driver, Checks &checks)
+{
+    const std::u16string lines = ThreeHundredLines();
+    const auto at
+        = [&lines](std::u16string_view what, std::u16string_view line) { return lines.find(what, lines.find(line)); };
+    driver.Paste(lines);
+    driver.ScrollTo(lines.find(u"L200"));
+    // Where the user was before each step, and after it.
+    std::vector<std::pair<Seen, Seen>> steps;
+    const auto take = [&](const char *name, auto step) {
+        const Seen before = Look(driver);
+        step();
+        steps.emplace_back(before, Look(driver));
+        checks.Equal(driver.TakeErrors(), {}, std::string("error boxes after ") + name);
+    };
+    const std::size_t grunt = at(u"grunt", u"L202");
+    driver.MarkWithMouse(grunt, grunt + 5);
+    take("Rot", [&] { driver.Click(PresetButton(0)); });
+    // Positions in the coloured text: each line above has a tag more.
+    const std::size_t tag = markup::TagLength(markup::kPresets[0].code.size());
+    const std::size_t endOf204 = at(u"\n", u"L204") + 205 * tag;
+    driver.MarkWithKeyboard(endOf204, endOf204);
+    take("typing", [&] { driver.Type(u" Ende"); });
+    driver.MarkWithMouse(endOf204 + 1, endOf204 + 5);
+    take("Blau", [&] { driver.Click(PresetButton(1)); });
+    const std::size_t startOf205 = endOf204 + 1 + 4 + tag + 1;
+    driver.MarkWithKeyboard(startOf205, startOf205);
+    take("typing", [&] { driver.Type(u"!"); });
+    driver.MarkWithMouse(startOf205, startOf205 + 5);
+    take("Gelb", [&] { driver.Click(PresetButton(4)); });
+    checks.Expect(steps.back().second.text.find(u"|cFFFFFF00!L205|r") != std::u16string::npos,
+        "the last command coloured \"!L205\": " + Printable(steps.back().second.text.substr(startOf205)));
+
+    for (std::size_t step = steps.size(); step-- > 0;) {
+        driver.Undo();
+        ExpectSeen(checks, Look(driver), steps[step].first, "after undo of step " + std::to_string(step + 1));
+    }
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        driver.Redo();
+        ExpectSeen(checks, Look(driver), steps[step].second, "after redo of step " + std::to_string(step + 1));
+    }
+    checks.Equal(driver.TakeErrors(), {}, "error boxes");
+}
+
+// Typing right behind a command is a step of its own.
+void TypingBehindACommandIsAStepOfItsOwn(WindowDriver &driver, Checks &checks)
+{
+    const std::u16string lines = ThreeHundredLines();
+    driver.Paste(lines);
+    driver.ScrollTo(0);
+    driver.MarkWithMouse(8, 13);
+    driver.Click(PresetButton(0));
+    const std::u16string colored = Colorized(lines, u"grunt", 0);
+    driver.MarkWithKeyboard(colored.size(), colored.size());
+    driver.Type(u" Ende");
+    checks.Equal(driver.Text(), colored + u" Ende", "the text after typing");
+    driver.Undo();
+    checks.Equal(driver.Text(), colored, "the text after one undo");
+    driver.Undo();
+    checks.Equal(driver.Text(), lines, "the text after two");
+    driver.Redo();
+    checks.Equal(driver.Text(), colored, "the text after one redo");
+    driver.Redo();
+    checks.Equal(driver.Text(), colored + u" Ende", "the text after two");
+}
+
+// A paste and the command after it are two steps.
+void PasteThenCommand(WindowDriver &driver, Checks &checks)
+{
+    driver.Type(u"old");
+    const std::u16string tooltip(kTooltip);
+    driver.Paste(tooltip);
+    const std::size_t water = tooltip.find(u"Water");
+    driver.MarkWithMouse(water, water + 5);
+    driver.Click(PresetButton(2));
+    const std::u16string colored = Colorized(tooltip, u"Water", 2);
+    checks.Equal(driver.Text(), colored, "the text after the command");
+    driver.Undo();
+    checks.Equal(driver.Text(), tooltip, "the text after one undo");
+    driver.Undo();
+    checks.Equal(driver.Text(), u"old", "the text after two");
+    driver.Redo();
+    driver.Redo();
+    checks.Equal(driver.Text(), colored, "the text after two redos");
+}
+
+// A command that ends in an error leaves the history as it was: undo and
+// redo go on through the steps before it.
+void HistoryGoesOnAfterAnError(WindowDriver &driver, Checks &checks)
+{
+    int searches = 0;
+    driver.Restart([&searches](std::u16string_view text, std::u16string_view selection) {
+        if (++searches == 2)
+            throw std::runtime_error("Zu viele Fundstellen");
+        return markup::FindOccurrences(text, selection);
+    });
+    driver.Paste(u"ogre and ogre");
+    driver.MarkWithMouse(0, 4);
+    driver.Click(PresetButton(0));
+    const std::u16string red = Colorized(u"ogre and ogre", u"ogre", 0);
+    driver.Click(PresetButton(1));
+    checks.Equal(driver.TakeErrors(), {"Zu viele Fundstellen"}, "error boxes");
+    checks.Equal(driver.Text(), red, "the text after the error");
+    driver.Undo();
+    checks.Equal(driver.Text(), u"ogre and ogre", "the text after undo");
+    driver.Redo();
+    checks.Equal(driver.Text(), red, "the text after redo");
+    driver.Click(PresetButton(1));
+    driver.Undo();
+    checks.Equal(driver.Text(), red, "the text after a command and its undo");
 }
 
 void ColouringAgainNests(WindowDriver &driver, Checks &checks)
@@ -588,6 +734,10 @@ std::vector<Case> MakeCases()
         {"CtrlAMarksTheWholeText", CtrlAMarksTheWholeText},
         {"KeyboardMarkingIsNotTaken", KeyboardMarkingIsNotTaken},
         {"ColouringAgainNests", ColouringAgainNests},
+        {"UndoAndRedoStepByStep", UndoAndRedoStepByStep},
+        {"TypingBehindACommandIsAStepOfItsOwn", TypingBehindACommandIsAStepOfItsOwn},
+        {"PasteThenCommand", PasteThenCommand},
+        {"HistoryGoesOnAfterAnError", HistoryGoesOnAfterAnError},
         {"ColouringADoubleClickedWordAgainNests", ColouringADoubleClickedWordAgainNests},
         {"DoubleClickAndDragMarksWholeWords", DoubleClickAndDragMarksWholeWords},
         {"NothingToColourLeavesTheHistory", NothingToColourLeavesTheHistory},

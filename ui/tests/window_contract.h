@@ -99,8 +99,7 @@ public:
     virtual void DoubleClick(std::string_view button) = 0;
     // Gives that button the focus and presses `key` on it.
     virtual void Press(std::string_view button, Key key) = 0;
-    // Ctrl+Z in the box; redo is Ctrl+Shift+Z in Qt, a second Ctrl+Z in
-    // Windows' edit control.
+    // Ctrl+Z in the box; redo is Ctrl+Shift+Z in Qt, Ctrl+Y in Windows.
     virtual void Undo() = 0;
     virtual void Redo() = 0;
     // Clicks "Farbe aus Palette" and, in the colour dialog, confirms

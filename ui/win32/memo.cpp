@@ -6,7 +6,9 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include <functional>
+#include <algorithm>
+#include <new>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -26,15 +28,6 @@ MarkedRange GetMarkedRange(HWND edit)
     return marking;
 }
 
-// The first `length` characters of the box's text.
-std::wstring TextUpTo(HWND edit, std::size_t length)
-{
-    std::wstring text(length + 1, L'\0');
-    const LRESULT copied = SendMessageW(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(copied));
-    return text;
-}
-
 // The edit control reports a marking by its ordered ends, not by which of
 // them the caret is at; the caret's place on the screen tells.
 bool CaretAtStart(HWND edit, const MarkedRange &marking)
@@ -44,11 +37,6 @@ bool CaretAtStart(HWND edit, const MarkedRange &marking)
         return false;
     const LRESULT start = SendMessageW(edit, EM_POSFROMCHAR, marking.start, 0);
     return start != -1 && GET_X_LPARAM(start) == caret.x && GET_Y_LPARAM(start) == caret.y;
-}
-
-std::size_t Fingerprint(std::u16string_view text)
-{
-    return std::hash<std::u16string_view> {}(text) ^ text.size();
 }
 
 // Stops the box from painting while it changes, and paints it once after,
@@ -73,6 +61,73 @@ private:
     HWND edit_;
 };
 
+// Up to this many tag ends go into the edit control one by one, each in its
+// place; a command with more replaces the control's whole text, which costs
+// about what pasting the text does. (Under Wine, on a 1 MB text, putting in
+// this many costs about as much as replacing the whole text.)
+constexpr std::size_t kTagEndsInPlace = 64;
+
+// The edit control's whole text.
+std::wstring ControlText(HWND edit)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(SendMessageW(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
+// How a message that may change the text changes it, for the undo history;
+// nothing for one that never does.
+std::optional<UndoHistory::EditKind> EditKindOf(UINT message, WPARAM wParam)
+{
+    using Kind = UndoHistory::EditKind;
+    switch (message) {
+    case WM_CHAR:
+        if (wParam == VK_BACK)
+            return Kind::DeletingBackward;
+        // Typed characters, with Enter's line break; the control characters
+        // of Ctrl and a letter cut, paste and the like.
+        return wParam >= L' ' || wParam == L'\r' ? Kind::Typing : Kind::Other;
+    case WM_KEYDOWN:
+        if (wParam == VK_DELETE && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0)
+            return Kind::DeletingForward;
+        return Kind::Other;
+    case WM_SYSCHAR:
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_SETTEXT:
+    case EM_REPLACESEL:
+    // Wine's edit control pastes the X11 selection on a middle click.
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_IME_CHAR:
+    case WM_IME_COMPOSITION:
+        return Kind::Other;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Sets a flag for as long as it lives.
+class Inside {
+public:
+    explicit Inside(bool &flag)
+        : flag_(flag)
+        , previous_(std::exchange(flag, true))
+    { }
+    Inside(const Inside &) = delete;
+    Inside &operator=(const Inside &) = delete;
+    ~Inside() { flag_ = previous_; }
+
+private:
+    bool &flag_;
+    bool previous_;
+};
+
+// The context menu's commands, and their IDs.
+enum MenuCommand : UINT { kUndo = 1, kRedo, kCut, kCopy, kPaste, kDelete, kSelectAll };
+
 } // namespace
 
 void TMemo::Create(HWND parent, int id, MouseUpHandler onMouseUp)
@@ -90,54 +145,95 @@ void TMemo::Create(HWND parent, int id, MouseUpHandler onMouseUp)
     SetWindowSubclass(handle_, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
-std::wstring TMemo::Text() const
-{
-    return TextUpTo(handle_, static_cast<std::size_t>(GetWindowTextLengthW(handle_)));
-}
-
 std::wstring TMemo::SelectedText() const
 {
+    // From the control, which may be ahead of Text() while it handles a
+    // message that changes the text.
     const MarkedRange marking = GetMarkedRange(handle_);
-    if (marking.start == marking.end)
-        return {};
-    return TextUpTo(handle_, marking.end).substr(marking.start);
+    return ControlText(handle_).substr(marking.start, marking.end - marking.start);
 }
 
 void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
 {
     if (command.empty())
         return;
-    const std::wstring before = Text();
-    const std::u16string after = command.Apply(form1::Utf16(before));
-    // A text beyond the box's limit is refused before the box is touched,
-    // so that its undo keeps what it held.
-    if (after.size() > static_cast<std::size_t>(SendMessageW(handle_, EM_GETLIMITTEXT, 0, 0)))
+    if (text_.size() + command.growth() > static_cast<std::size_t>(SendMessageW(handle_, EM_GETLIMITTEXT, 0, 0)))
         throw form1::WindowError(form1::kTextRefused);
-
-    const Place place = CurrentPlace();
+    const Place before = CurrentPlace();
+    const auto moved = [&command](std::size_t position) { return command.ColoredPosition(position); };
+    const Place after {moved(before.anchor), moved(before.caret), moved(before.top)};
     const FrozenView frozen(handle_);
-    // Replacing the marked whole text, rather than setting a new one, keeps
-    // the edit on the box's undo buffer.
-    SendMessageW(handle_, EM_SETSEL, 0, -1);
-    SendMessageW(
-        handle_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(form1::FromUtf16<std::wstring_view>(after).data()));
-    const auto length = static_cast<std::size_t>(GetWindowTextLengthW(handle_));
-    if (length != after.size()) {
-        // An edit control that cannot take a text tells only its parent
-        // (EN_ERRSPACE). Wine's checks for the memory before it changes
-        // anything; one that has taken out the old text first gets it back.
-        if (length != before.size())
-            SetWindowTextW(handle_, before.c_str());
-        ShowPlace(place);
+    const Inside inside(insideChange_);
+    try {
+        markup::ColorCommand<char16_t> step = command;
+        SetTags(command, true);
+        try {
+            history_.RecordCommand(std::move(step), before, after);
+        } catch (...) {
+            SetTags(command, false);
+            throw;
+        }
+    } catch (const std::bad_alloc &) {
         throw form1::WindowError(form1::kOutOfMemory);
     }
-    const auto moved = [&command](std::size_t position) { return command.ColoredPosition(position); };
-    const Place coloredPlace {moved(place.anchor), moved(place.caret), moved(place.top)};
-    lastCommand_ = LastCommand {place, coloredPlace, Fingerprint(form1::Utf16(before)), Fingerprint(after), false};
-    ShowPlace(coloredPlace);
+    ShowPlace(after);
 }
 
-TMemo::Place TMemo::CurrentPlace() const
+void TMemo::ReplaceText(std::size_t start, std::size_t length, std::u16string_view with)
+{
+    const Inside inside(insideChange_);
+    // Made room for first, so that the copy cannot fail once the control
+    // has taken the change.
+    text_.reserve(text_.size() - length + with.size());
+    const std::wstring replacement(form1::FromUtf16<std::wstring_view>(with));
+    const std::size_t expected = text_.size() - length + with.size();
+    SendMessageW(handle_, EM_SETSEL, start, static_cast<LPARAM>(start + length));
+    SendMessageW(handle_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(replacement.c_str()));
+    // An edit control that cannot take a text tells only its parent
+    // (EN_ERRSPACE), and leaves the text as it was.
+    if (static_cast<std::size_t>(GetWindowTextLengthW(handle_)) != expected)
+        throw std::bad_alloc();
+    text_.replace(start, length, replacement);
+    SendMessageW(handle_, EM_SETMODIFY, FALSE, 0);
+}
+
+void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
+{
+    const Inside inside(insideChange_);
+    const std::u16string changed = in ? command.Apply(form1::Utf16(text_)) : command.Revert(form1::Utf16(text_));
+    if (command.pieceCount() > kTagEndsInPlace) {
+        SetWindowTextW(handle_, form1::FromUtf16<std::wstring_view>(changed).data());
+        if (static_cast<std::size_t>(GetWindowTextLengthW(handle_)) != changed.size()) {
+            SetWindowTextW(handle_, text_.c_str());
+            throw std::bad_alloc();
+        }
+        text_.assign(form1::FromUtf16<std::wstring_view>(changed));
+        SendMessageW(handle_, EM_SETMODIFY, FALSE, 0);
+        return;
+    }
+    // Put in from the front, or taken out from the back, so that every
+    // piece's place holds while the others move; on failure, the pieces
+    // moved so far go back.
+    std::size_t moved = 0;
+    const auto move = [&](std::size_t index, bool putIn) {
+        const auto piece = command.piece(index);
+        if (putIn)
+            ReplaceText(piece.position, 0, piece.text);
+        else
+            ReplaceText(piece.position, piece.text.size(), {});
+    };
+    const std::size_t count = command.pieceCount();
+    try {
+        for (; moved < count; ++moved)
+            move(in ? moved : count - 1 - moved, in);
+    } catch (...) {
+        while (moved-- > 0)
+            move(in ? moved : count - 1 - moved, !in);
+        throw;
+    }
+}
+
+Place TMemo::CurrentPlace() const
 {
     const MarkedRange marking = GetMarkedRange(handle_);
     const bool caretAtStart = CaretAtStart(handle_, marking);
@@ -154,32 +250,141 @@ void TMemo::ShowPlace(const Place &place)
     SendMessageW(handle_, EM_SCROLLCARET, 0, 0);
 }
 
-// The box's undo, which takes back its last edit, and a second time brings
-// it again. Where that edit is a colour command, the marking and the view of
-// the side it brings come back too; the box itself would mark the whole text
-// and show its end.
-LRESULT TMemo::UndoOrRedo(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, UndoHistory::EditKind kind)
 {
-    const WaitCursor waiting;
-    if (!lastCommand_)
-        return DefSubclassProc(handle_, message, wParam, lParam);
-    const FrozenView frozen(handle_);
-    const LRESULT result = DefSubclassProc(handle_, message, wParam, lParam);
-    const bool undoing = !lastCommand_->undone;
-    const std::wstring text = Text();
-    if (Fingerprint(form1::Utf16(text)) == (undoing ? lastCommand_->textBefore : lastCommand_->textAfter)) {
-        lastCommand_->undone = undoing;
-        ShowPlace(undoing ? lastCommand_->before : lastCommand_->after);
-    } else {
-        // The box's undo holds an edit made since.
-        lastCommand_.reset();
-    }
+    const Inside inside(insideChange_);
+    const Place before = CurrentPlace();
+    const LRESULT result = HandleEditControlMessage(message, wParam, lParam);
+    // The deletion of a marking is a step of its own.
+    if ((kind == UndoHistory::EditKind::DeletingBackward || kind == UndoHistory::EditKind::DeletingForward)
+        && before.anchor != before.caret)
+        kind = UndoHistory::EditKind::Other;
+    TakeEdit(kind, &before);
     return result;
+}
+
+void TMemo::TakeEdit(UndoHistory::EditKind kind, const Place *placeBefore)
+{
+    if (!SendMessageW(handle_, EM_GETMODIFY, 0, 0)
+        && static_cast<std::size_t>(GetWindowTextLengthW(handle_)) == text_.size())
+        return;
+    SendMessageW(handle_, EM_SETMODIFY, FALSE, 0);
+    const Place after = CurrentPlace();
+    const Place &before = placeBefore != nullptr ? *placeBefore : after;
+    try {
+        std::wstring now = ControlText(handle_);
+        // The change lies at or behind the start of the marking, before and
+        // after it, which places it within a run of equal characters.
+        const std::size_t limit
+            = std::min({before.anchor, before.caret, after.anchor, after.caret, text_.size(), now.size()});
+        const std::size_t prefix = static_cast<std::size_t>(
+            std::mismatch(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(limit), now.begin()).first
+            - text_.begin());
+        std::size_t suffix = 0;
+        while (suffix < text_.size() - prefix && suffix < now.size() - prefix
+            && text_[text_.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+            ++suffix;
+        if (prefix + suffix == text_.size() && text_.size() == now.size())
+            return;
+        Edit edit {prefix, std::u16string(form1::Utf16(text_).substr(prefix, text_.size() - prefix - suffix)),
+            std::u16string(form1::Utf16(now).substr(prefix, now.size() - prefix - suffix))};
+        history_.RecordEdit(std::move(edit), kind, before, after);
+        text_ = std::move(now);
+    } catch (const std::bad_alloc &) {
+        // Without the memory to record the edit, the box takes it back.
+        SetWindowTextW(handle_, text_.c_str());
+        ShowPlace(before);
+        SendMessageW(handle_, EM_SETMODIFY, FALSE, 0);
+        throw form1::WindowError(form1::kOutOfMemory);
+    }
+}
+
+// Takes back the newest step of the history, or brings back the one undone
+// last, with the marking and the view of its side. Where there is not the
+// memory for it, the text stays as it was, and so does the history.
+void TMemo::UndoOrRedo(bool undo)
+{
+    const UndoHistory::Step *step = undo ? history_.ToUndo() : history_.ToRedo();
+    if (step == nullptr)
+        return;
+    const WaitCursor waiting;
+    {
+        const FrozenView frozen(handle_);
+        try {
+            if (const auto *edit = std::get_if<Edit>(&step->change)) {
+                if (undo)
+                    ReplaceText(edit->start, edit->inserted.size(), edit->removed);
+                else
+                    ReplaceText(edit->start, edit->removed.size(), edit->inserted);
+            } else {
+                SetTags(std::get<markup::ColorCommand<char16_t>>(step->change), !undo);
+            }
+        } catch (const std::bad_alloc &) {
+            throw form1::WindowError(undo ? form1::kUndoRefused : form1::kRedoRefused);
+        }
+        ShowPlace(undo ? step->before : step->after);
+    }
+    if (undo)
+        history_.Undone();
+    else
+        history_.Redone();
+}
+
+// The edit control's own menu would offer only its own single undo step.
+void TMemo::ShowContextMenu(LPARAM where)
+{
+    POINT at {GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+    // Opened from the keyboard: at the caret.
+    if (where == -1) {
+        GetCaretPos(&at);
+        ClientToScreen(handle_, &at);
+    }
+    const MarkedRange marking = GetMarkedRange(handle_);
+    const bool marked = marking.start != marking.end;
+    const HMENU menu = CreatePopupMenu();
+    if (menu == nullptr)
+        return;
+    const auto add = [menu](UINT command, const wchar_t *caption, bool enabled) {
+        AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), command, caption);
+    };
+    add(kUndo, L"&Rückgängig\tStrg+Z", history_.ToUndo() != nullptr);
+    add(kRedo, L"&Wiederherstellen\tStrg+Y", history_.ToRedo() != nullptr);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    add(kCut, L"&Ausschneiden\tStrg+X", marked);
+    add(kCopy, L"&Kopieren\tStrg+C", marked);
+    add(kPaste, L"E&infügen\tStrg+V", IsClipboardFormatAvailable(CF_UNICODETEXT));
+    add(kDelete, L"&Löschen\tEntf", marked);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    add(kSelectAll, L"Alles &markieren\tStrg+A", !text_.empty());
+    const auto chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, handle_, nullptr));
+    DestroyMenu(menu);
+    switch (chosen) {
+    case kUndo:
+    case kRedo:
+        UndoOrRedo(chosen == kUndo);
+        break;
+    case kCut:
+        SendMessageW(handle_, WM_CUT, 0, 0);
+        break;
+    case kCopy:
+        SendMessageW(handle_, WM_COPY, 0, 0);
+        break;
+    case kPaste:
+        SendMessageW(handle_, WM_PASTE, 0, 0);
+        break;
+    case kDelete:
+        SendMessageW(handle_, WM_CLEAR, 0, 0);
+        break;
+    case kSelectAll:
+        SendMessageW(handle_, EM_SETSEL, 0, -1);
+        break;
+    }
 }
 
 markup::Span TMemo::WordAt(std::size_t position) const
 {
-    return markup::WordAt(form1::Utf16(Text()), position);
+    return markup::WordAt(form1::Utf16(text_), position);
 }
 
 void TMemo::Mark(const form1::Marking &marking)
@@ -201,6 +406,22 @@ LRESULT CALLBACK TMemo::SubclassProc(HWND window, UINT message, WPARAM wParam, L
 
 LRESULT TMemo::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (insideChange_)
+        return HandleEditControlMessage(message, wParam, lParam);
+    if (const auto kind = EditKindOf(message, wParam))
+        return PassEdit(message, wParam, lParam, *kind);
+    const LRESULT result = HandleEditControlMessage(message, wParam, lParam);
+    // A change that came some other way, taken as it is.
+    if (!insideChange_ && message != WM_NCDESTROY) {
+        const Inside change(insideChange_);
+        TakeEdit(UndoHistory::EditKind::Other, nullptr);
+    }
+    return result;
+}
+
+LRESULT TMemo::HandleEditControlMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const bool control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
     switch (message) {
     case WM_GETDLGCODE: {
         // A multi-line edit asks for every key (DLGC_WANTALLKEYS), so the
@@ -215,20 +436,44 @@ LRESULT TMemo::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_KEYDOWN:
         // Older multi-line edit controls ignore Ctrl+A.
-        if (wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+        if (control && wParam == 'A') {
             SendMessageW(handle_, EM_SETSEL, 0, -1);
+            return 0;
+        }
+        if (control && (wParam == 'Z' || wParam == 'Y')) {
+            UndoOrRedo(wParam == 'Z' && GetKeyState(VK_SHIFT) >= 0);
             return 0;
         }
         break;
     case WM_CHAR:
-        // The character that Ctrl+A makes, which such a control takes for
-        // text.
-        if (wParam == 0x01)
+        // The characters that Ctrl+A, Ctrl+Y and Ctrl+Z make, which the
+        // control would take for text or for its own undo.
+        if (wParam == 0x01 || wParam == 0x19 || wParam == 0x1A)
+            return 0;
+        break;
+    case WM_SYSKEYDOWN:
+        // Alt+Backspace, the old key for undo.
+        if (wParam == VK_BACK) {
+            UndoOrRedo(true);
+            return 0;
+        }
+        break;
+    case WM_SYSCHAR:
+        if (wParam == VK_BACK)
             return 0;
         break;
     case WM_UNDO:
     case EM_UNDO:
-        return UndoOrRedo(message, wParam, lParam);
+        UndoOrRedo(true);
+        return TRUE;
+    case EM_CANUNDO:
+        return history_.ToUndo() != nullptr;
+    case EM_EMPTYUNDOBUFFER:
+        history_.Clear();
+        break;
+    case WM_CONTEXTMENU:
+        ShowContextMenu(lParam);
+        return 0;
     case WM_LBUTTONDOWN:
         doubleClick_.reset();
         break;

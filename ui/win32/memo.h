@@ -2,6 +2,7 @@
 
 #include "markup/colorize.h"
 #include "ui/form1_common.h"
+#include "undo_history.h"
 
 #include <windows.h>
 
@@ -9,15 +10,25 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The mouse buttons that a release over the text box is reported for.
 enum class TMouseButton { mbLeft, mbRight, mbMiddle, mbExtra1, mbExtra2 };
 
-// The text box: a multi-line edit control that wraps long lines, takes Enter
-// as a line break and leaves Tab to the dialog keys, and that reports the
-// release of any mouse button over it. A double click marks the word under
-// the mouse (markup::WordAt), and dragging on from it marks whole words.
-// Ctrl+A marks the whole text. Its text is UTF-16, with "\r\n" between lines.
+/*
+ * The text box: a multi-line edit control that wraps long lines, takes Enter
+ * as a line break and leaves Tab to the dialog keys, and that reports the
+ * release of any mouse button over it. A double click marks the word under
+ * the mouse (markup::WordAt), and dragging on from it marks whole words.
+ * Ctrl+A marks the whole text. Its text is UTF-16, with "\r\n" between lines.
+ *
+ * The box keeps its own undo history (UndoHistory) in place of the edit
+ * control's single step: Ctrl+Z, Alt+Backspace and the context menu's
+ * "Rückgängig" take back one step after another, and Ctrl+Y, Ctrl+Shift+Z
+ * and "Wiederherstellen" bring them again. To learn what each of the user's
+ * edits changed, the box keeps the text that the edit control holds, and
+ * compares it with the control's after every message that may change it.
+ */
 class TMemo {
 public:
     // Called when a mouse button is released over the box, after the box has
@@ -34,43 +45,49 @@ public:
 
     HWND handle() const { return handle_; }
 
-    std::wstring Text() const;
+    const std::wstring &Text() const { return text_; }
     // The marked text; empty where nothing is marked.
     std::wstring SelectedText() const;
 
-    // Carries out `command`, made for Text(), as one edit, which the box's
-    // undo takes back and a second undo brings again. The marking moves with
-    // the text, the text at the top of the box stays there, and the caret
-    // stays in sight; undo and redo bring back the marking and the view of
-    // either side. Throws a form1::WindowError, with the text as it was,
-    // where the box does not take the coloured text: kTextRefused beyond
-    // the box's limit, kOutOfMemory where the edit control finds no memory.
+    // Carries out `command`, made for Text(), as one undo step. The marking
+    // moves with the text, the text at the top of the box stays there, and
+    // the caret stays in sight; undo and redo bring back the marking and the
+    // view of either side. Throws a form1::WindowError, with the text as it
+    // was, where the box does not take the coloured text: kTextRefused beyond
+    // the box's limit, kOutOfMemory where there is not the memory for it.
     void ApplyColorCommand(const markup::ColorCommand<char16_t> &command);
 
 private:
-    // Where the user is: the marking (its anchor and the caret's end) and
-    // the first character of the line at the top of the box.
-    struct Place {
+    // The word that the left button double-clicked, while it is held, and
+    // the anchor of the marking that the box made of it.
+    struct DoubleClick {
+        markup::Span word;
         std::size_t anchor;
-        std::size_t caret;
-        std::size_t top;
-    };
-
-    // The last colour command, while the box's undo may take it back or
-    // bring it again: the place and a fingerprint of the text on either
-    // side, and which side the text is on.
-    struct LastCommand {
-        Place before;
-        Place after;
-        std::size_t textBefore;
-        std::size_t textAfter;
-        bool undone;
     };
 
     static LRESULT CALLBACK SubclassProc(
         HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT UndoOrRedo(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleEditControlMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Passes on a message that may change the text, and records what it
+    // changed as the user's edit of the kind given.
+    LRESULT PassEdit(UINT message, WPARAM wParam, LPARAM lParam, UndoHistory::EditKind kind);
+    // Takes what the edit control's text has become since Text() as the
+    // user's edit: into the history, and into Text().
+    // `before` is where the user was before the edit, if known.
+    void TakeEdit(UndoHistory::EditKind kind, const Place *before);
+    void UndoOrRedo(bool undo);
+    void ShowContextMenu(LPARAM where);
+
+    // Replaces `length` characters at `start` of the text with `with`, in
+    // the edit control and in Text(); where the control does not take it,
+    // throws std::bad_alloc with the text as it was.
+    void ReplaceText(std::size_t start, std::size_t length, std::u16string_view with);
+    // Puts the tags of `command` into the text, or takes them out, with the
+    // same guarantee.
+    void SetTags(const markup::ColorCommand<char16_t> &command, bool in);
+
     markup::Span WordAt(std::size_t position) const;
     void Mark(const form1::Marking &marking);
     Place CurrentPlace() const;
@@ -78,12 +95,12 @@ private:
 
     HWND handle_ = nullptr;
     MouseUpHandler onMouseUp_;
-    std::optional<LastCommand> lastCommand_;
-    // The word that the left button double-clicked, while it is held, and
-    // the anchor of the marking that the box made of it.
-    struct DoubleClick {
-        markup::Span word;
-        std::size_t anchor;
-    };
+    // The edit control's text as the box last took it.
+    std::wstring text_;
+    UndoHistory history_;
+    // Whether the box is passing on a message that may change the text, or
+    // changing the text itself: what the control's text becomes meanwhile
+    // is taken once that is done.
+    bool insideChange_ = false;
     std::optional<DoubleClick> doubleClick_;
 };

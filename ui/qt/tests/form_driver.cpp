@@ -242,14 +242,19 @@ void FormDriver::Press(std::string_view button, contract::Key key)
     QTest::keyClick(pushButton, key == contract::Key::Space ? Qt::Key_Space : Qt::Key_Return);
 }
 
+// The keys go to the window's focus, where the keyboard is once the window
+// is active: the offscreen platform activates no window when an error box
+// closes.
 void FormDriver::Undo()
 {
-    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Undo);
+    QVERIFY(form->focusWidget());
+    QTest::keySequence(form->focusWidget(), QKeySequence::Undo);
 }
 
 void FormDriver::Redo()
 {
-    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Redo);
+    QVERIFY(form->focusWidget());
+    QTest::keySequence(form->focusWidget(), QKeySequence::Redo);
 }
 
 contract::Rgb FormDriver::UsePalette(std::optional<contract::Rgb> answer)

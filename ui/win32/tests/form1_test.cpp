@@ -235,9 +235,10 @@ TEST_F(Form1Test, CtrlArrowsMoveFromWordToWord)
 }
 
 // A box that cannot take the coloured text says so, and keeps its text and
-// what its undo takes back.
+// its history: undo and redo go on through the steps before.
 TEST_F(Form1Test, BoxThatRefusesTheTextSaysSo)
 {
+    driver->Type(u"ogre");
     driver->Paste(u"ogre and ogre");
     driver->MarkWithMouse(0, 4);
     SendMessageW(driver->memo(), EM_SETLIMITTEXT, 20, 0);
@@ -246,7 +247,49 @@ TEST_F(Form1Test, BoxThatRefusesTheTextSaysSo)
     EXPECT_EQ(text(), L"ogre and ogre");
     EXPECT_EQ(GetFocus(), driver->memo());
     driver->Undo();
-    EXPECT_EQ(text(), L"");
+    EXPECT_EQ(text(), L"ogre");
+    driver->Redo();
+    EXPECT_EQ(text(), L"ogre and ogre");
+}
+
+// Picks the item with the mnemonic `key` from the box's context menu.
+void ChooseFromContextMenu(FormDriver &driver, wchar_t key)
+{
+    static wchar_t chosen = 0;
+    chosen = key;
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        PostMessageW(GetFocus(), WM_CHAR, chosen, 1);
+    });
+    RECT box {};
+    GetWindowRect(driver.memo(), &box);
+    SendMessageW(
+        driver.memo(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(driver.memo()), MAKELPARAM(box.left + 5, box.top + 5));
+}
+
+// Besides Ctrl+Z and Ctrl+Y: Ctrl+Shift+Z redoes, Alt+Backspace undoes, and
+// the context menu does both.
+TEST_F(Form1Test, UndoAndRedoFromEveryKeyAndTheMenu)
+{
+    driver->Paste(u"ogre and ogre");
+    driver->MarkWithMouse(0, 4);
+    click("Button1");
+    const std::wstring red = text();
+    ASSERT_NE(red, L"ogre and ogre");
+    driver->Undo();
+    EXPECT_EQ(text(), L"ogre and ogre");
+    driver->key('Z', true, true);
+    EXPECT_EQ(text(), red) << "Ctrl+Shift+Z";
+    PostMessageW(driver->memo(), WM_SYSKEYDOWN, VK_BACK, 1 | 1 << 29);
+    TApplication::ProcessMessages();
+    EXPECT_EQ(text(), L"ogre and ogre") << "Alt+Backspace";
+    ChooseFromContextMenu(*driver, L'w');
+    EXPECT_EQ(text(), red) << "Wiederherstellen";
+    ChooseFromContextMenu(*driver, L'r');
+    EXPECT_EQ(text(), L"ogre and ogre") << "Rückgängig";
+    ChooseFromContextMenu(*driver, L'r');
+    EXPECT_EQ(text(), L"") << "Rückgängig, again";
+    EXPECT_EQ(driver->TakeErrors(), std::vector<std::string> {});
 }
 
 // Screen readers name the box by the label before it ("Text:"), so the

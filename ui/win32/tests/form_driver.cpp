@@ -446,8 +446,7 @@ void FormDriver::Undo()
 
 void FormDriver::Redo()
 {
-    // The edit control's undo takes back its own undo.
-    key('Z', false, true);
+    key('Y', false, true);
 }
 
 contract::Rgb FormDriver::UsePalette(std::optional<contract::Rgb> answer)

@@ -1,0 +1,90 @@
+#include "undo_history.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = UndoHistory::EditKind;
+
+const Place kNowhere {0, 0, 0};
+
+// The edits of the steps to undo, oldest first, as "start:-removed+inserted".
+std::vector<std::string> Undoable(UndoHistory history)
+{
+    std::vector<std::string> steps;
+    while (const UndoHistory::Step *step = history.ToUndo()) {
+        const auto &edit = std::get<Edit>(step->change);
+        steps.insert(steps.begin(),
+            std::to_string(edit.start) + ":-" + std::string(edit.removed.begin(), edit.removed.end()) + "+"
+                + std::string(edit.inserted.begin(), edit.inserted.end()));
+        history.Undone();
+    }
+    return steps;
+}
+
+void Record(UndoHistory &history, std::size_t start, std::u16string removed, std::u16string inserted, Kind kind)
+{
+    history.RecordEdit({start, std::move(removed), std::move(inserted)}, kind, kNowhere, kNowhere);
+}
+
+TEST(UndoHistory, JoinsRunsOfTypingAndOfDeleting)
+{
+    UndoHistory history;
+    Record(history, 0, u"", u"a", Kind::Typing);
+    Record(history, 1, u"", u"b", Kind::Typing);
+    // Typing elsewhere starts a step, as a paste does.
+    Record(history, 0, u"", u"c", Kind::Typing);
+    Record(history, 1, u"", u"xy", Kind::Other);
+    Record(history, 3, u"", u"d", Kind::Typing);
+    // Backspace, twice; then Delete, twice.
+    Record(history, 3, u"d", u"", Kind::DeletingBackward);
+    Record(history, 2, u"y", u"", Kind::DeletingBackward);
+    Record(history, 1, u"x", u"", Kind::DeletingForward);
+    Record(history, 1, u"a", u"", Kind::DeletingForward);
+    // Typing over a marking starts a step that the next character joins.
+    Record(history, 0, u"c", u"e", Kind::Typing);
+    Record(history, 1, u"", u"f", Kind::Typing);
+    EXPECT_EQ(Undoable(history),
+        (std::vector<std::string> {"0:-+ab", "0:-+c", "1:-+xy", "3:-+d", "2:-yd+", "1:-xa+", "0:-c+ef"}));
+}
+
+TEST(UndoHistory, StartsAStepBehindACommandAndAfterUndo)
+{
+    UndoHistory history;
+    Record(history, 0, u"", u"a", Kind::Typing);
+    history.RecordCommand(markup::ColorCommand<char16_t>({0}, 1, u"FFFF0000"), kNowhere, kNowhere);
+    Record(history, 13, u"", u"b", Kind::Typing);
+    Record(history, 14, u"", u"c", Kind::Typing);
+    history.Undone();
+    Record(history, 13, u"", u"d", Kind::Typing);
+    Record(history, 14, u"", u"e", Kind::Typing);
+    ASSERT_EQ(history.size(), 3u);
+    history.Undone();
+    Record(history, 13, u"", u"f", Kind::Typing);
+    // The typing that redo would have brought is gone.
+    EXPECT_EQ(history.ToRedo(), nullptr);
+    EXPECT_EQ(history.size(), 3u);
+    EXPECT_EQ(std::get<Edit>(history.ToUndo()->change).inserted, u"f");
+}
+
+TEST(UndoHistory, ForgetsTheOldestStepsBeyondItsLimitButNeverTheNewest)
+{
+    const std::u16string kilobyte(512, u'x');
+    UndoHistory history(4 * (2 * kilobyte.size() + sizeof(UndoHistory::Step)));
+    for (std::size_t step = 0; step < 10; ++step)
+        Record(history, step, u"", kilobyte, Kind::Other);
+    EXPECT_EQ(history.size(), 4u);
+    EXPECT_LE(history.bytes(), 4 * (2 * kilobyte.size() + sizeof(UndoHistory::Step)));
+    EXPECT_EQ(std::get<Edit>(history.ToUndo()->change).start, 9u);
+
+    Record(history, 0, u"", std::u16string(100'000, u'y'), Kind::Other);
+    EXPECT_EQ(history.size(), 1u);
+    history.Undone();
+    EXPECT_EQ(history.ToUndo(), nullptr);
+    EXPECT_NE(history.ToRedo(), nullptr);
+}
+
+} // namespace
