@@ -49,6 +49,12 @@ wineserver --persistent=10 </dev/null >/dev/null 2>&1 || true
 # Wine's first program starts its background services (wineserver,
 # services.exe, explorer.exe), which would keep the standard output and error
 # that they inherit open for seconds after the program ends: a program of no
-# consequence starts them, on /dev/null.
-wine cmd /c exit </dev/null >/dev/null 2>&1
-wine "$@" | tr -d '\r'
+# consequence starts them, on /dev/null. Where even that fails to start, as
+# one may while a server shuts down, it is tried once more; its failure must
+# not end this script, which would fail the program's test without a word.
+wine cmd /c exit </dev/null >/dev/null 2>&1 || wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+status=0
+wine "$@" | tr -d '\r' || status=$?
+# A program that Wine could not start at all says nothing of its own.
+[ "$status" -eq 0 ] || echo "wine.sh: $1 ended with status $status" >&2
+exit "$status"
