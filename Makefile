@@ -5,7 +5,8 @@ FUZZ_SECONDS ?= 60
 STARTUP_RUNS ?= 30
 
 .PHONY: all deps build run test test-asan bench bench-build oom-sweep startup-bench fuzz screenshot package \
-	package-check format clean windows test-windows bench-windows package-windows screenshot-windows
+	package-check format clean windows test-windows bench-windows bench-windows-memory package-windows \
+	screenshot-windows
 
 all: build
 
@@ -99,6 +100,15 @@ bench-windows:
 	@cmake --build --preset windows-bench
 	scripts/wine.sh --headless build/windows-bench/wine-headless \
 		build/windows-bench/ui/win32/bench/win32_apply_color_bench.exe
+
+# What twenty colour commands on 2.7 MB add to the Windows program's memory;
+# Wine's edit control takes a quarter of an hour over them.
+bench-windows-memory:
+	@scripts/install-deps.sh windows
+	@cmake --preset windows-bench >/dev/null
+	@cmake --build --preset windows-bench
+	scripts/wine.sh --headless build/windows-bench/wine-headless \
+		build/windows-bench/ui/win32/bench/win32_memory_bench.exe
 
 # A ZIP file with the Windows program, its users' read-me and the licence, in
 # build/windows.

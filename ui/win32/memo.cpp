@@ -63,9 +63,10 @@ private:
 
 // Up to this many tag ends go into the edit control one by one, each in its
 // place; a command with more replaces the control's whole text, which costs
-// about what pasting the text does. (Under Wine, on a 1 MB text, putting in
-// this many costs about as much as replacing the whole text.)
-constexpr std::size_t kTagEndsInPlace = 64;
+// about what pasting the text does. Under Wine, putting one tag end into a
+// 1 MB text costs about a twentieth of replacing the whole text
+// (win32_apply_color_bench), wherever it goes.
+constexpr std::size_t kTagEndsInPlace = 16;
 
 // The edit control's whole text.
 std::wstring ControlText(HWND edit)

@@ -9,32 +9,41 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 /*
- * A colour command on a 1 MB text with 10,000 occurrences, against the edit
- * control's own floor: WM_SETTEXT of the same result; and the colour
- * markup's share of it. Compare the two times
- * of one run; each is the median of a few rounds, with the text put back
- * before each round.
+ * A colour command in the window on a 1 MB text, from the click to the
+ * result, against pasting a text of the same size over the whole text
+ * (Ctrl+A, Ctrl+V): with 3 occurrences, where the tags go into the edit
+ * control one by one, and with 10,000, where the control takes the whole
+ * coloured text; and the undo and redo of each. Then what decides between
+ * the two ways: the edit control's own time for putting a number of tag
+ * ends in one by one, against replacing its whole text. Compare the times of
+ * one run; each is the median of a few rounds, with the text put back before
+ * each round.
  */
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
+constexpr int kLines = 10'000;
 
-// 10,000 lines of about a hundred characters, each with one "damage".
-std::wstring TooltipText()
+// 10,000 lines of a hundred characters; `occurrences` of them, spread over
+// the text, say "damage", the others "wounds".
+std::wstring TooltipText(int occurrences)
 {
+    const int every = kLines / occurrences;
     std::wstring text;
-    for (int line = 0; line < 10'000; ++line) {
+    for (int line = 0; line < kLines; ++line) {
         wchar_t number[8];
         swprintf(number, 8, L"%05d", line);
         const std::size_t lineStart = text.size();
         text += L"Line ";
         text += number;
-        text += L": deals damage to nearby enemy units and slows them for a few seconds.";
+        text += line % every == 0 && line / every < occurrences ? L": deals damage" : L": deals wounds";
+        text += L" to nearby enemy units and slows them for a few seconds.";
         text.append(98 - (text.size() - lineStart), L' ');
         text += L"\r\n";
     }
@@ -54,15 +63,137 @@ template <typename Prepare, typename Run> double MedianMilliseconds(Prepare prep
     return times[times.size() / 2];
 }
 
-int CountTags(HWND memo)
+std::wstring TextOf(HWND edit)
 {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(memo)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(memo, text.data(), static_cast<int>(text.size()))));
-    int tags = 0;
-    for (std::size_t at = text.find(L"|cFFFF0000damage|r"); at != std::wstring::npos;
-         at = text.find(L"|cFFFF0000damage|r", at + 1))
-        ++tags;
-    return tags;
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void ToClipboard(HWND owner, const std::wstring &text)
+{
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t *>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    OpenClipboard(owner);
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+// A key with Ctrl held, as the box gets it.
+void ControlKey(HWND edit, WPARAM key)
+{
+    BYTE keys[256] {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageW(edit, WM_KEYDOWN, key, 1);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+}
+
+void Fail(const char *what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+double Milliseconds(const std::function<void()> &run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Each round times a paste, a command, its undo and its redo, one after the
+// other, so that the machine's ups and downs touch all four alike; the
+// ratios are the medians of each round's own.
+void TimeCommand(TForm1 &form, int occurrences)
+{
+    const HWND memo = form.control("Memo1");
+    const HWND rot = form.control("Button1");
+    const std::wstring text = TooltipText(occurrences);
+    const std::u16string colored = markup::ColorizeText(form1::Utf16(text), u"damage", u"FFFF0000");
+    const std::wstring coloredText(form1::FromUtf16<std::wstring_view>(colored));
+    const auto putBack = [&] {
+        SetWindowTextW(memo, text.c_str());
+        SendMessageW(memo, EM_SETSEL, 0, 0);
+    };
+    putBack();
+    // "damage" on the first line, taken by a mouse release over the box.
+    SendMessageW(memo, EM_SETSEL, 18, 24);
+    SendMessageW(memo, WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON1), 0);
+    if (form.selection() != L"damage")
+        Fail("the selection did not reach the window");
+    ToClipboard(form.handle(), coloredText);
+
+    std::vector<double> paste, command, undo, redo, commandToPaste, undoToCommand, redoToCommand;
+    for (int round = 0; round < kRounds; ++round) {
+        putBack();
+        SendMessageW(memo, EM_SETSEL, 0, -1);
+        paste.push_back(Milliseconds([&] { SendMessageW(memo, WM_PASTE, 0, 0); }));
+        if (TextOf(memo) != coloredText)
+            Fail("the paste did not give the pasted text");
+        putBack();
+        command.push_back(Milliseconds([&] { SendMessageW(rot, BM_CLICK, 0, 0); }));
+        if (TextOf(memo) != coloredText)
+            Fail("the colour command did not colour every occurrence");
+        undo.push_back(Milliseconds([&] { ControlKey(memo, 'Z'); }));
+        if (TextOf(memo) != text)
+            Fail("undo did not take the command back");
+        redo.push_back(Milliseconds([&] { ControlKey(memo, 'Y'); }));
+        if (TextOf(memo) != coloredText)
+            Fail("redo did not bring the command back");
+        commandToPaste.push_back(command.back() / paste.back());
+        undoToCommand.push_back(undo.back() / command.back());
+        redoToCommand.push_back(redo.back() / command.back());
+    }
+
+    std::printf("%zu characters, %d occurrences, median of %d rounds:\n", text.size(), occurrences, kRounds);
+    std::printf("  paste of the coloured text:  %8.1f ms\n", Median(paste));
+    std::printf(
+        "  colour command:              %8.1f ms (%.2f x the paste)\n", Median(command), Median(commandToPaste));
+    std::printf("  its undo:                    %8.1f ms (%.2f x the command)\n", Median(undo), Median(undoToCommand));
+    std::printf("  its redo:                    %8.1f ms (%.2f x the command)\n", Median(redo), Median(redoToCommand));
+}
+
+// The edit control alone: a command's tag ends put in one by one, against
+// replacing the whole text.
+void TimeCrossover(HWND parent)
+{
+    const HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+        WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, 12, 36, 350, 134, parent, nullptr,
+        GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+    std::printf("The edit control, 1 MB: tag ends put in one by one, against the whole text replaced\n");
+    for (const int occurrences : {2, 4, 8, 16, 32}) {
+        const std::wstring text = TooltipText(occurrences);
+        const markup::ColorCommand<char16_t> command(form1::Utf16(text), u"damage", u"FFFF0000");
+        const std::u16string colored = command.Apply(form1::Utf16(text));
+        const auto putBack = [&] { SetWindowTextW(edit, text.c_str()); };
+        const double inPlace = MedianMilliseconds(putBack, [&] {
+            SendMessageW(edit, WM_SETREDRAW, FALSE, 0);
+            for (std::size_t i = 0; i < command.pieceCount(); ++i) {
+                const auto piece = command.piece(i);
+                const std::wstring end(form1::FromUtf16<std::wstring_view>(piece.text));
+                SendMessageW(edit, EM_SETSEL, piece.position, static_cast<LPARAM>(piece.position));
+                SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(end.c_str()));
+            }
+            SendMessageW(edit, WM_SETREDRAW, TRUE, 0);
+        });
+        const double whole = MedianMilliseconds(
+            putBack, [&] { SetWindowTextW(edit, form1::FromUtf16<std::wstring_view>(colored).data()); });
+        std::printf(
+            "  %5zu tag ends: one by one %8.1f ms, whole text %8.1f ms\n", command.pieceCount(), inPlace, whole);
+    }
+    DestroyWindow(edit);
 }
 
 } // namespace
@@ -70,44 +201,10 @@ int CountTags(HWND memo)
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
-    const std::wstring text = TooltipText();
-    const std::u16string colored = markup::ColorizeText(form1::Utf16(text), u"damage", u"FFFF0000");
-
     TForm1 form;
     form.show();
-    const HWND memo = form.control("Memo1");
-    const HWND rot = form.control("Button1");
-    SetWindowTextW(memo, text.c_str());
-    // "damage" on the first line, taken by a mouse release over the box.
-    SendMessageW(memo, EM_SETSEL, 18, 24);
-    SendMessageW(memo, WM_MBUTTONUP, 0, 0);
-    if (form.selection() != L"damage") {
-        std::fprintf(stderr, "the selection did not reach the window\n");
-        return 1;
-    }
-
-    const double command
-        = MedianMilliseconds([&] { SetWindowTextW(memo, text.c_str()); }, [&] { SendMessageW(rot, BM_CLICK, 0, 0); });
-    if (CountTags(memo) != 10'000) {
-        std::fprintf(stderr, "the colour command did not colour every occurrence\n");
-        return 1;
-    }
-    const double floor = MedianMilliseconds([&] { SetWindowTextW(memo, text.c_str()); },
-        [&] { SetWindowTextW(memo, form1::FromUtf16<std::wstring_view>(colored).data()); });
-
-    // The colour markup's share: the command made and applied to the text.
-    const double markup = MedianMilliseconds([] {},
-        [&] {
-            const auto made
-                = form1::MakeColorCommand(form1::DefaultOccurrenceFinder(), form1::Utf16(text), u"damage", "FFFF0000");
-            const std::u16string result = made.Apply(form1::Utf16(text));
-            if (result.size() != colored.size())
-                std::abort();
-        });
-
-    std::printf("%zu characters, 10,000 occurrences, median of %d rounds\n", text.size(), kRounds);
-    std::printf("colour command (Button1Click):  %8.1f ms\n", command);
-    std::printf("WM_SETTEXT of the same result:  %8.1f ms\n", floor);
-    std::printf("the colour markup's share:      %8.1f ms (%.1f%% of the command)\n", markup, 100 * markup / command);
+    TimeCommand(form, 3);
+    TimeCommand(form, 10'000);
+    TimeCrossover(form.handle());
     return 0;
 }

@@ -9,7 +9,7 @@
 #  - a right click over the text box remembers the marked text, once the
 #    context menu that the release opens is closed;
 #  - after a colour command, Ctrl+A and Ctrl+C copy the box's text at once,
-#    and Ctrl+Z takes the whole command back;
+#    Ctrl+Z takes the whole command back, and Ctrl+Y brings it again;
 #  - Tab leaves the box for the buttons, and Enter presses "Rot";
 #  - the colour dialog opens, and Enter confirms its first colour, black;
 #  - in a tooltip pasted with CR LF, a double click on a word that stands
@@ -50,7 +50,11 @@ echo "a double click marked the word alone"
 
 xdotool key ctrl+z
 expect_text "foo bar" "after Ctrl+Z"
-echo "Ctrl+Z took the whole command back"
+xdotool key ctrl+y
+expect_text "|cFFFF8800foo|r bar" "after Ctrl+Y"
+xdotool key ctrl+z
+expect_text "foo bar" "after Ctrl+Z again"
+echo "Ctrl+Z took the whole command back, and Ctrl+Y brought it again"
 
 blue="|cFF0000FF|cFF0000FFfoo|r|r"
 xdotool mousemove --window "$window" $(center Button2) click --repeat 2 --delay 80 1 # Blau, twice
