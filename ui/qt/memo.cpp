@@ -28,18 +28,30 @@ QString WithLineFeeds(QString raw)
     return raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
+// Whether a command has so many tags for the length of its text that the
+// document takes them faster as its whole new text than one by one. Putting
+// a tag end in or taking it out costs about what 40 characters of a whole
+// text do (QPlainTextEdit, Qt 6.4: ui_bench).
+bool ReplacesWholeText(const QTextDocument &document, const markup::ColorCommand<char16_t> &command)
+{
+    return 40 * command.pieceCount() > static_cast<std::size_t>(document.characterCount());
+}
+
 // Qt's text classes do not survive running out of memory half-way through an
 // edit, nor in the layout that follows it, so the memory that putting in or
 // taking out a command's tags may take is asked for, and given back, before
 // the document is touched. The document's text buffer may move to one of
 // twice its size, every tag splits pieces of its piece table, which may move
-// to one of twice its size too, and the changed lines are laid out anew.
+// to one of twice its size too, and the changed lines are laid out anew; a
+// whole new text takes two copies of the text besides, and lands in the
+// text buffer whole.
 bool HaveMemoryForTags(const QTextDocument &document, const markup::ColorCommand<char16_t> &command)
 {
     constexpr std::size_t kPerTag = 192;
     constexpr std::size_t kSlack = 8 << 20;
     const std::size_t characters = static_cast<std::size_t>(document.characterCount()) + command.growth();
-    void *probe = ::operator new(4 * characters + kPerTag * command.starts().size() + kSlack, std::nothrow);
+    const std::size_t copies = ReplacesWholeText(document, command) ? 10 : 4;
+    void *probe = ::operator new(copies *characters + kPerTag * command.starts().size() + kSlack, std::nothrow);
     ::operator delete(probe);
     return probe != nullptr;
 }
@@ -118,14 +130,26 @@ private:
 
     void Move(std::size_t goal)
     {
+        if (goal == inDocument_)
+            return;
         QTextCursor cursor(memo_->document());
         // The text of a plain text box has one format throughout; taking it
         // once spares every insertion the lookup of its own.
         const QTextCharFormat format = cursor.charFormat();
+        if (ReplacesWholeText(*memo_->document(), command_)) {
+            const QString text = memo_->Text();
+            const std::u16string changed
+                = goal > inDocument_ ? command_.Apply(form1::Utf16(text)) : command_.Revert(form1::Utf16(text));
+            cursor.select(QTextCursor::Document);
+            cursor.insertText(form1::FromUtf16<QString>(changed), format);
+            inDocument_ = goal;
+            return;
+        }
+        const QString opening = form1::FromUtf16<QString>(command_.piece(0).text);
+        const QString closing = form1::FromUtf16<QString>(command_.piece(1).text);
         for (; inDocument_ < goal; ++inDocument_) {
-            const auto piece = command_.piece(inDocument_);
-            cursor.setPosition(static_cast<int>(piece.position));
-            cursor.insertText(form1::FromUtf16<QString>(piece.text), format);
+            cursor.setPosition(static_cast<int>(command_.piece(inDocument_).position));
+            cursor.insertText(inDocument_ % 2 == 0 ? opening : closing, format);
         }
         for (; inDocument_ > goal; --inDocument_) {
             const auto piece = command_.piece(inDocument_ - 1);

@@ -165,6 +165,10 @@ std::vector<CommandRow> CommandRows()
     const std::size_t line200 = lines.find(u"L200");
     const std::size_t grunt = lines.find(u"grunt", lines.find(u"L202"));
     rows.push_back({"LongText", lines, line200, grunt, grunt + 5, 0});
+    // One occurrence in the long text: its two tag ends go in one by one,
+    // where many go in with the whole text.
+    const std::size_t l202 = lines.find(u"L202");
+    rows.push_back({"OneOccurrenceInALongText", lines, line200, l202, l202 + 4, 1});
     // A tooltip is one long line that the box wraps: the text at the top is
     // a place in that line, whose tags make more lines above it. A word on
     // the top line stays in sight there; one further down is pushed past the

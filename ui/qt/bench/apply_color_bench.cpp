@@ -11,9 +11,10 @@
 #include <benchmark/benchmark.h>
 
 /*
- * A colour command on a 1 MB text with 10,000 occurrences, against the
- * toolkit's own floor: putting the same result into a QPlainTextEdit with
- * setPlainText; and the colour markup's share of the command: making the
+ * A colour command on a 1 MB text with 10,000 occurrences, its undo and its
+ * redo, each against the toolkit's own floor: putting the same result into a
+ * QPlainTextEdit with setPlainText; the same on 5 MB with 291,200
+ * occurrences; and the colour markup's share of the command: making the
  * colour command of the same text, as ApplyColor does. Compare the times of
  * one run.
  */
@@ -32,58 +33,103 @@ QString TooltipText()
     return text;
 }
 
-const QString &Text()
+// 5 MB of short lines full of "damage": 291,200 occurrences, one in every
+// 17 characters.
+QString DenseText()
 {
-    static const QString text = TooltipText();
+    QString text;
+    for (int line = 0; line < 72'800; ++line)
+        text += QStringLiteral("damage, damage, damage, damage; %1 dmg\n").arg(line, 6, 10, QLatin1Char('0'));
     return text;
 }
 
-void BM_ApplyColor(benchmark::State &state)
+const QString &Text(bool dense)
 {
-    TForm1 form;
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        state.SkipWithError("the window did not show");
-    auto *memo = form.findChild<TMemo *>(QStringLiteral("Memo1"));
-    auto *rot = form.findChild<QPushButton *>(QStringLiteral("Button1"));
-    memo->setPlainText(Text());
-    QTextCursor cursor(memo->document());
-    cursor.setPosition(18);
-    cursor.setPosition(24, QTextCursor::KeepAnchor);
-    memo->setTextCursor(cursor);
-    // A middle click takes the marked text without changing it here (the
-    // offscreen platform has no X11 selection to paste).
-    QTest::mouseClick(memo->viewport(), Qt::MiddleButton);
-    if (form.selection() != QStringLiteral("damage"))
-        state.SkipWithError("the selection did not reach the window");
+    static const QString tooltip = TooltipText();
+    static const QString denseText = DenseText();
+    return dense ? denseText : tooltip;
+}
 
+QString Colored(const QString &text)
+{
+    return form1::FromUtf16<QString>(markup::ColorizeText(form1::Utf16(text), u"damage", u"FFFF0000"));
+}
+
+// The window with the text in its box, and "damage" remembered.
+struct Window {
+    explicit Window(const QString &boxText)
+        : text(boxText)
+    {
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form))
+            qFatal("the window did not show");
+        memo = form.findChild<TMemo *>(QStringLiteral("Memo1"));
+        rot = form.findChild<QPushButton *>(QStringLiteral("Button1"));
+        reset();
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(static_cast<int>(text.indexOf(QStringLiteral("damage"))));
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, 6);
+        memo->setTextCursor(cursor);
+        // A middle click takes the marked text without changing it here (the
+        // offscreen platform has no X11 selection to paste).
+        QTest::mouseClick(memo->viewport(), Qt::MiddleButton);
+        if (form.selection() != QStringLiteral("damage"))
+            qFatal("the selection did not reach the window");
+    }
+
+    void reset() { memo->setPlainText(text); }
+    void command() { rot->click(); }
+    void undo() { QTest::keySequence(memo, QKeySequence::Undo); }
+    void redo() { QTest::keySequence(memo, QKeySequence::Redo); }
+
+    const QString &text;
+    TForm1 form;
+    TMemo *memo = nullptr;
+    QPushButton *rot = nullptr;
+};
+
+// What each step is measured from, and the step.
+enum class Step { Command, Undo, Redo };
+
+void BM_Step(benchmark::State &state, Step step, bool dense)
+{
+    Window window(Text(dense));
     for (auto _ : state) {
         state.PauseTiming();
-        memo->setPlainText(Text());
+        window.reset();
+        if (step != Step::Command)
+            window.command();
+        if (step == Step::Redo)
+            window.undo();
         state.ResumeTiming();
-        rot->click();
+        switch (step) {
+        case Step::Command:
+            window.command();
+            break;
+        case Step::Undo:
+            window.undo();
+            break;
+        case Step::Redo:
+            window.redo();
+            break;
+        }
     }
-    if (memo->Text().count(QStringLiteral("|cFFFF0000damage|r")) != 10'000)
-        state.SkipWithError("the colour command did not colour every occurrence");
+    const QString expected = step == Step::Undo ? Text(dense) : Colored(Text(dense));
+    if (window.memo->Text() != expected)
+        state.SkipWithError("the step did not give its text");
 }
-BENCHMARK(BM_ApplyColor)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, ApplyColor, Step::Command, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, Undo, Step::Undo, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, Redo, Step::Redo, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, DenseApplyColor, Step::Command, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, DenseUndo, Step::Undo, true)->Unit(benchmark::kMillisecond);
 
-void BM_ColorCommand(benchmark::State &state)
+// setPlainText of the text that a step leaves, from the text before it.
+void BM_SetPlainTextFloor(benchmark::State &state, bool coloring, bool dense)
 {
-    const form1::OccurrenceFinder find = form1::DefaultOccurrenceFinder();
-    for (auto _ : state) {
-        const auto command = form1::MakeColorCommand(find, form1::Utf16(Text()), u"damage", markup::kPresets[0].code);
-        benchmark::DoNotOptimize(command.starts().data());
-    }
-}
-BENCHMARK(BM_ColorCommand)->Unit(benchmark::kMillisecond);
-
-void BM_SetPlainTextFloor(benchmark::State &state)
-{
-    const std::u16string colored = markup::ColorizeText(
-        std::u16string_view(QStringView(Text()).utf16(), static_cast<std::size_t>(Text().size())), u"damage",
-        u"FFFF0000");
-    const QString result = QStringView(colored).toString();
+    const QString colored = Colored(Text(dense));
+    const QString &before = coloring ? Text(dense) : colored;
+    const QString &after = coloring ? colored : Text(dense);
     QPlainTextEdit memo;
     memo.resize(233, 89);
     memo.show();
@@ -91,12 +137,26 @@ void BM_SetPlainTextFloor(benchmark::State &state)
         state.SkipWithError("the text box did not show");
     for (auto _ : state) {
         state.PauseTiming();
-        memo.setPlainText(Text());
+        memo.setPlainText(before);
         state.ResumeTiming();
-        memo.setPlainText(result);
+        memo.setPlainText(after);
     }
 }
-BENCHMARK(BM_SetPlainTextFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SetPlainTextFloor, Colored, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SetPlainTextFloor, Uncolored, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SetPlainTextFloor, DenseColored, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SetPlainTextFloor, DenseUncolored, false, true)->Unit(benchmark::kMillisecond);
+
+void BM_ColorCommand(benchmark::State &state)
+{
+    const form1::OccurrenceFinder find = form1::DefaultOccurrenceFinder();
+    for (auto _ : state) {
+        const auto command
+            = form1::MakeColorCommand(find, form1::Utf16(Text(false)), u"damage", markup::kPresets[0].code);
+        benchmark::DoNotOptimize(command.starts().data());
+    }
+}
+BENCHMARK(BM_ColorCommand)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
