@@ -28,10 +28,23 @@ void *errorBoxReserve = nullptr;
 // the reserve up and takes it back.
 int errorBoxesOpen = 0;
 
+// Where there is an X server (X11, or XWayland on a Wayland desktop), the
+// window is an X11 client, and a native Wayland client only where there is
+// none, as an X11 client keeps its place on the screen, gets a frame from the
+// desktop that offers no maximising of its fixed size, and has its colour
+// dialog over it. On a Wayland desktop, Qt would choose Wayland by itself.
+// QT_QPA_PLATFORM, or Qt's -platform option, still choose.
+int &WithPlatformChosen(int &argc)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    return argc;
+}
+
 } // namespace
 
 TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
+    : QApplication(WithPlatformChosen(argc), argv)
 {
     // Also the class of the window (WM_CLASS) on X11, by which desktops find
     // the desktop entry (its StartupWMClass) for the running program.

@@ -7,8 +7,10 @@
 #include "memo.h"
 #include "ui/form1_layout.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -74,7 +76,15 @@ TForm1::TForm1(form1::OccurrenceFinder findOccurrences, QWidget *parent)
     setFont(font);
     const form1::Rect &client = form1::kClientArea;
     setGeometry(client.left, client.top, client.width, client.height);
-    setFixedSize(client.width, client.height);
+    // Qt 6.4 draws its own title bar on Wayland, and offers to maximise even
+    // a window of fixed size; the compositor then ends a program whose window
+    // keeps its size in the maximised state ("xdg_surface geometry does not
+    // match the configured maximized state"). There the window has no
+    // largest size, and goes back to its own size from any other state.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        setMinimumSize(client.width, client.height);
+    else
+        setFixedSize(client.width, client.height);
 
     // Made in the layout's order, which is also the tab order.
     Label2 = MakeLabel("Label2", this);
@@ -107,6 +117,21 @@ TForm1::TForm1(form1::OccurrenceFinder findOccurrences, QWidget *parent)
     };
     for (const auto &[button, handler] : clickHandlers)
         connect(button, &QPushButton::clicked, this, AsSlot(this, handler));
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        QTimer::singleShot(0, this, &QWidget::showNormal);
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const form1::Rect &client = form1::kClientArea;
+    if (windowState() == Qt::WindowNoState && size() != QSize(client.width, client.height))
+        resize(client.width, client.height);
 }
 
 void TForm1::Memo1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)

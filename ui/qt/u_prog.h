@@ -22,6 +22,10 @@ public:
     // The text selected at the last mouse release over the text box.
     const QString &selection() const { return Selection; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void Memo1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     void Button1Click();

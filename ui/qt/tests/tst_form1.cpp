@@ -41,6 +41,8 @@ private slots:
     void layout_data();
     void layout();
     void window();
+    void windowGoesBackToItsSize_data();
+    void windowGoesBackToItsSize();
     void tabOrder();
     void accessibleNames();
 
@@ -136,6 +138,26 @@ void TestForm1::window()
     QVERIFY(dialog);
     QCOMPARE(dialog->Color, QColor(Qt::black));
     QVERIFY(!form->findChild<QColorDialog *>());
+}
+
+void TestForm1::windowGoesBackToItsSize_data()
+{
+    QTest::addColumn<Qt::WindowState>("state");
+    QTest::newRow("maximised") << Qt::WindowMaximized;
+    QTest::newRow("full screen") << Qt::WindowFullScreen;
+}
+
+// A title bar's maximise button, or a desktop's key for full screen, leaves
+// the window as it was.
+void TestForm1::windowGoesBackToItsSize()
+{
+    QFETCH(Qt::WindowState, state);
+    const form1::Rect &client = form1::kClientArea;
+    memo->setPlainText(QStringLiteral("|cffffcc00History|r"));
+    form->setWindowState(state);
+    QTRY_COMPARE(form->windowState(), Qt::WindowNoState);
+    QCOMPARE(form->size(), QSize(client.width, client.height));
+    QCOMPARE(boxText(), QStringLiteral("|cffffcc00History|r"));
 }
 
 void TestForm1::tabOrder()
