@@ -33,10 +33,22 @@ mkdir -p "$(dirname "$WINEPREFIX")"
         # prefix's own Fonts folder only, where nothing puts them, and shows
         # a stand-in for "MS Sans Serif" and the other Windows fonts.
         ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-        if [ -n "$headless" ]; then
-            wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-        fi
         wineserver --wait
+        if [ -n "$headless" ]; then
+            # Once seen to be lost without a word while the machine was
+            # busy, after which every window of the tests failed to open:
+            # tried again until the saved registry holds it.
+            for _ in 1 2 3; do
+                wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 || true
+                wineserver --wait
+                grep -q '^"Graphics"="null"' "$WINEPREFIX/user.reg" && break
+            done
+            if ! grep -q '^"Graphics"="null"' "$WINEPREFIX/user.reg"; then
+                rm -f "$WINEPREFIX/system.reg" # made again by the next program
+                echo "wine.sh: could not make $WINEPREFIX headless" >&2
+                exit 1
+            fi
+        fi
     fi
 ) 9>"$WINEPREFIX.lock"
 
