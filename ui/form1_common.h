@@ -19,6 +19,24 @@
  * boxes, the colour command as ApplyColor makes it, what a double click
  * marks, and a toolkit's string seen as the UTF-16 that the colour markup
  * works on.
+ *
+ * The words of this code, in both windows and their tests:
+ * - box: the text box, Memo1 (TMemo), the edit control of either toolkit.
+ * - marking: the text marked in the box now, from its anchor to the caret;
+ *   SelectedText() is its text. The window's `Selection` is the text that
+ *   was marked when a mouse button was last released over the box: what a
+ *   colour button colours, though the marking may have changed since.
+ * - place: the marking and the line at the top of the box, which a command,
+ *   its undo and its redo keep or bring back.
+ * - tag: an opening |cAARRGGBB or a closing |r; piece: one tag as a command
+ *   puts it in or takes it out (markup::ColorCommand::piece).
+ * - step: one entry of the box's undo history.
+ * - dialog keys: Tab, Space, Enter and Escape as a dialog takes them
+ *   (IsDialogMessageW in Windows, Qt's focus chain and auto-default buttons).
+ * - stand-in: what a test gives the window in place of the real search or
+ *   colour dialog.
+ * - floor: in the benchmarks, what the toolkit itself costs for the same
+ *   result (setPlainText of it, the bare widgets' start-up).
  */
 
 namespace form1 {

@@ -196,7 +196,9 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
     document()->redo();
     const StepReport report = *std::exchange(stepReport_, std::nullopt);
     if (report.outcome != StepReport::Outcome::Done) {
-        // The step goes to the redo side, where redoing it does nothing.
+        // The step is undone (the text is as it was before the command) and
+        // stays on the redo side, emptied, so that redoing it changes
+        // nothing.
         insertion->forget();
         document()->undo();
         if (report.outcome == StepReport::Outcome::PartlyDone) {
@@ -241,9 +243,9 @@ void TMemo::ShowPlace(const Place &place)
     viewport()->repaint();
 }
 
-// Undo and redo of the box's own edits, and of colour commands, which bring
-// back their place; a colour command's that finds no memory changes nothing
-// and says so.
+// Undoes or redoes one step: an edit of the box's own, or a colour command,
+// which also brings back its place. Where a colour command's step finds no
+// memory, the text stays as it is and an error says so.
 void TMemo::UndoOrRedo(bool undo)
 {
     const WaitCursor waiting;
@@ -257,8 +259,9 @@ void TMemo::UndoOrRedo(bool undo)
         ShowPlace(report->place);
         return;
     case StepReport::Outcome::Refused:
-        // The history goes back over the step, whose other side does
-        // nothing now.
+        // The history has moved the step to its other side, but the text is
+        // still that of the side it came from: moving it back puts the
+        // history in line with the text again, and changes no text.
         undo ? QPlainTextEdit::redo() : QPlainTextEdit::undo();
         stepReport_.reset();
         throw form1::WindowError(undo ? form1::kUndoRefused : form1::kRedoRefused);

@@ -19,7 +19,8 @@ public:
     // For tests: a search that stands in for FindOccurrences.
     explicit TForm1(form1::OccurrenceFinder findOccurrences, QWidget *parent = nullptr);
 
-    // The text selected at the last mouse release over the text box.
+    // The text marked at the last mouse release over the box (Selection);
+    // the box's SelectedText() is what is marked now.
     const QString &selection() const { return Selection; }
 
 protected:
@@ -50,5 +51,7 @@ private:
     QPushButton *Button6;
 
     form1::OccurrenceFinder findOccurrences_;
+    // Set at each mouse release over the box (Memo1MouseUp), not as the
+    // marking changes: the box's SelectedText() is what is marked now.
     QString Selection;
 };

@@ -26,7 +26,8 @@ public:
     HWND handle() const { return handle_; }
     // The control of the layout with that name.
     HWND control(std::string_view name) const;
-    // The text selected at the last mouse release over the text box.
+    // The text marked at the last mouse release over the box (Selection);
+    // the box's SelectedText() is what is marked now.
     const std::wstring &selection() const { return Selection; }
 
 private:
@@ -68,5 +69,7 @@ private:
     HFONT font_ = nullptr;
     // The control that had the focus when the window was last deactivated.
     HWND focus_ = nullptr;
+    // Set at each mouse release over the box (Memo1MouseUp), not as the
+    // marking changes: the box's SelectedText() is what is marked now.
     std::wstring Selection;
 };
