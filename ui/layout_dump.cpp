@@ -21,7 +21,9 @@ int main()
 {
     Print("window", "window", form1::kClientArea, -1, form1::kCaption);
     constexpr std::string_view kinds[] = {"label", "memo", "button"};
+    int tabPlace = 0;
     for (const form1::Control &control : form1::kControls)
-        Print(control.name, kinds[static_cast<int>(control.kind)], control.bounds, control.tabOrder, control.caption);
+        Print(control.name, kinds[static_cast<int>(control.kind)], control.bounds, control.tabStop ? tabPlace++ : -1,
+            control.caption);
     return 0;
 }

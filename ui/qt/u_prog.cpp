@@ -72,7 +72,7 @@ TForm1::TForm1(form1::OccurrenceFinder findOccurrences, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(form1::kCaption));
     QFont font(QString::fromUtf8(form1::kFontName));
-    font.setPixelSize(form1::kFontPixelHeight);
+    font.setPixelSize(form1::FontPixelHeight());
     setFont(font);
     const form1::Rect &client = form1::kClientArea;
     setGeometry(client.left, client.top, client.width, client.height);
@@ -141,32 +141,32 @@ void TForm1::Memo1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
 
 void TForm1::Button1Click()
 {
-    ApplyColor(markup::kPresets[0].code);
+    ApplyColor(form1::PresetCode("Button1"));
 }
 
 void TForm1::Button2Click()
 {
-    ApplyColor(markup::kPresets[1].code);
+    ApplyColor(form1::PresetCode("Button2"));
 }
 
 void TForm1::Button3Click()
 {
-    ApplyColor(markup::kPresets[2].code);
+    ApplyColor(form1::PresetCode("Button3"));
 }
 
 void TForm1::Button4Click()
 {
-    ApplyColor(markup::kPresets[3].code);
+    ApplyColor(form1::PresetCode("Button4"));
 }
 
 void TForm1::Button5Click()
 {
-    ApplyColor(markup::kPresets[4].code);
+    ApplyColor(form1::PresetCode("Button5"));
 }
 
 void TForm1::Button6Click()
 {
-    ApplyColor(markup::kPresets[5].code);
+    ApplyColor(form1::PresetCode("Button6"));
 }
 
 void TForm1::Button10Click()

@@ -14,10 +14,31 @@ namespace contract {
 
 namespace {
 
-// The button of the preset with that index, and the preset's code.
-std::string PresetButton(std::size_t preset)
+// The layout's UTF-8 as the UTF-16 that the drivers give.
+std::u16string Utf16FromUtf8(std::string_view utf8)
 {
-    return "Button" + std::to_string(preset + 1);
+    std::u16string utf16;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k)
+            point = (point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        if (point >= 0x10000) {
+            utf16 += static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
+            utf16 += static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+        } else {
+            utf16 += static_cast<char16_t>(point);
+        }
+        i += length;
+    }
+    return utf16;
+}
+
+// The button of the preset with that index, and the preset's code.
+std::string_view PresetButton(std::size_t preset)
+{
+    return form1::ButtonOfPreset(preset).name;
 }
 
 std::u16string PresetCode(std::size_t preset)
@@ -142,7 +163,8 @@ std::vector<CommandRow> CommandRows()
     const char16_t low = 0xDD25;
     std::vector<CommandRow> rows;
     for (std::size_t preset = 0; preset < markup::kPresets.size(); ++preset)
-        rows.push_back({"Preset" + PresetButton(preset), u"Deals damage. Damage, damage!", 0, 6, 12, preset});
+        rows.push_back(
+            {"Preset" + std::string(PresetButton(preset)), u"Deals damage. Damage, damage!", 0, 6, 12, preset});
     rows.push_back({"MarkedBackwards", u"ogre and ogre", 0, 13, 9, 2});
     rows.push_back({"AcrossALineBreak", u"ab\ncd ab\ncd", 0, 1, 4, 0});
     rows.push_back({"NoBreakSpace", u"10\u00a0Gold, 10\u00a0Gold", 0, 0, 7, 0});
@@ -164,11 +186,11 @@ std::vector<CommandRow> CommandRows()
     const std::u16string lines = ThreeHundredLines();
     const std::size_t line200 = lines.find(u"L200");
     const std::size_t grunt = lines.find(u"grunt", lines.find(u"L202"));
-    rows.push_back({"LongText", lines, line200, grunt, grunt + 5, 0});
+    rows.push_back({"ThreeHundredLines", lines, line200, grunt, grunt + 5, 0});
     // One occurrence in the long text: its two tag ends go in one by one,
     // where many go in with the whole text.
     const std::size_t l202 = lines.find(u"L202");
-    rows.push_back({"OneOccurrenceInALongText", lines, line200, l202, l202 + 4, 1});
+    rows.push_back({"OneOccurrenceInThreeHundredLines", lines, line200, l202, l202 + 4, 1});
     // A tooltip is one long line that the box wraps: the text at the top is
     // a place in that line, whose tags make more lines above it. A word on
     // the top line stays in sight there; one further down is pushed past the
@@ -486,23 +508,17 @@ void ColouringAgainNests(WindowDriver &driver, Checks &checks)
 // undo takes back, and gives the keyboard back to the box.
 void NothingToColourLeavesTheHistory(WindowDriver &driver, Checks &checks)
 {
-    const auto edit = [&driver](bool colour) {
-        driver.Paste(u"foo bar");
-        driver.MarkWithMouse(4, 7);
-        driver.Type(u"z");
-        if (colour)
-            driver.Click(PresetButton(0));
-    };
-    edit(true);
+    driver.Paste(u"foo bar");
+    driver.MarkWithMouse(4, 7);
+    driver.Type(u"z");
+    driver.Click(PresetButton(0));
     checks.Equal(driver.Text(), u"foo z", "the text after the command");
     checks.Expect(driver.State().focused, "the keyboard in the box after the command");
+    // Typing over the marking is one step, which the command left the last.
     driver.Undo();
-    const std::u16string undone = driver.Text();
-
-    driver.Restart();
-    edit(false);
+    checks.Equal(driver.Text(), u"foo bar", "the text after undo");
     driver.Undo();
-    checks.Equal(undone, driver.Text(), "undo after the command, against undo of the same edits without it");
+    checks.Equal(driver.Text(), u"", "the text after a second undo");
 }
 
 void EmptySelectionChangesNothing(WindowDriver &driver, Checks &checks)
@@ -563,23 +579,15 @@ void CaretInAnOccurrenceKeepsItsPlaceInTheWord(WindowDriver &driver, Checks &che
     checks.Equal(driver.Text().substr(caret, 1), u"u", "the character behind the caret");
 }
 
-void PaletteColoursWithTheConfirmedColour(WindowDriver &driver, Checks &checks)
+// "Farbe aus Palette", answered with a colour or cancelled: the dialog
+// starts from black, and the text is coloured with the answer, or stays.
+void UsePaletteOnce(WindowDriver &driver, Checks &checks, std::optional<Rgb> answer, std::u16string_view expected)
 {
     driver.Paste(u"ring of fire");
     driver.MarkWithMouse(8, 12);
-    const Rgb start = driver.UsePalette(Rgb {255, 165, 0});
+    const Rgb start = driver.UsePalette(answer);
     checks.Expect(start == Rgb {0, 0, 0}, "the colour dialog starting from black");
-    checks.Equal(driver.Text(), u"ring of |cFFFFA500fire|r", "the text");
-    checks.Equal(driver.Selection(), u"fire", "the selection");
-    checks.Expect(driver.State().focused, "the keyboard in the box");
-}
-
-void CancelledPaletteChangesNothing(WindowDriver &driver, Checks &checks)
-{
-    driver.Paste(u"ring of fire");
-    driver.MarkWithMouse(8, 12);
-    driver.UsePalette(std::nullopt);
-    checks.Equal(driver.Text(), u"ring of fire", "the text");
+    checks.Equal(driver.Text(), expected, "the text");
     checks.Equal(driver.Selection(), u"fire", "the selection");
     checks.Expect(driver.State().focused, "the keyboard in the box");
 }
@@ -587,12 +595,9 @@ void CancelledPaletteChangesNothing(WindowDriver &driver, Checks &checks)
 void PaletteStartsFromTheLastConfirmedColour(WindowDriver &driver, Checks &checks)
 {
     const Rgb green {0, 255, 0};
-    const bool started[] = {
-        driver.UsePalette(green) == Rgb {0, 0, 0},
-        driver.UsePalette(std::nullopt) == green,
-        driver.UsePalette(Rgb {255, 0, 0}) == green,
-    };
-    checks.Expect(started[0] && started[1] && started[2], "the dialog starting from black, green and green");
+    checks.Expect(driver.UsePalette(green) == Rgb {0, 0, 0}, "the first dialog starting from black");
+    checks.Expect(driver.UsePalette(std::nullopt) == green, "the second dialog starting from the confirmed green");
+    checks.Expect(driver.UsePalette(Rgb {255, 0, 0}) == green, "the third dialog starting from green, past a cancel");
 }
 
 // An error in a command: its message in an error box, the text as it was,
@@ -665,7 +670,7 @@ void RapidRepeatedClicks(WindowDriver &driver, Checks &checks)
 }
 
 // A whole string file of a map, 2 MB.
-void LongText(WindowDriver &driver, Checks &checks)
+void TwoMegabyteStringFile(WindowDriver &driver, Checks &checks)
 {
     std::u16string text;
     for (int line = 0; text.size() < 2'000'000; ++line) {
@@ -712,6 +717,63 @@ void HundredThousandCharacterSelection(WindowDriver &driver, Checks &checks)
     checks.Equal(driver.Text(), Colorized(text, piece, 3), "the text");
 }
 
+// Each control where the layout puts it, with its caption, in the layout's
+// font. A label may grow to show its whole text; a button's caption fits.
+void ControlsStandWhereTheLayoutPutsThem(WindowDriver &driver, Checks &checks)
+{
+    for (const form1::Control &expected : form1::kControls) {
+        const std::string name(expected.name);
+        const ControlView control = driver.Control(expected.name);
+        const form1::Rect &bounds = control.bounds;
+        checks.Equal(control.caption, Utf16FromUtf8(expected.caption), name + "'s caption");
+        checks.Expect(bounds.left == expected.bounds.left && bounds.top == expected.bounds.top
+                && bounds.height == expected.bounds.height,
+            name + " at the layout's place and height");
+        checks.Equal(control.fontName, form1::kFontName, name + "'s font");
+        checks.Equal(static_cast<std::size_t>(control.fontPixelHeight),
+            static_cast<std::size_t>(form1::FontPixelHeight()), name + "'s font height");
+        if (expected.kind == form1::Kind::Label) {
+            checks.Expect(bounds.width >= std::max(expected.bounds.width, control.captionWidth),
+                name + " as wide as the layout and its caption");
+            checks.Expect(bounds.left + bounds.width <= form1::kClientArea.width, name + " inside the window");
+        } else {
+            checks.Equal(static_cast<std::size_t>(bounds.width), static_cast<std::size_t>(expected.bounds.width),
+                name + "'s width");
+        }
+        if (expected.kind == form1::Kind::Button)
+            checks.Expect(control.captionWidth < bounds.width - 8, name + "'s caption fitting with room to spare");
+    }
+}
+
+// Tab goes from the box through the controls in the layout's order and round
+// again, Shift+Tab back; neither types into the box.
+void TabFollowsTheLayoutsOrder(WindowDriver &driver, Checks &checks)
+{
+    constexpr auto order = form1::TabOrder();
+    checks.Equal(driver.FocusedControl(), order.front(), "the focus at the start");
+    for (std::size_t presses = 1; presses <= order.size(); ++presses) {
+        driver.PressTab(false);
+        checks.Equal(driver.FocusedControl(), order[presses % order.size()],
+            "the focus after " + std::to_string(presses) + " presses of Tab");
+    }
+    driver.PressTab(true);
+    checks.Equal(driver.FocusedControl(), order.back(), "the focus after Shift+Tab");
+    checks.Equal(driver.Text(), u"", "the text");
+}
+
+// What a screen reader reads: "Text:" for the box, and each button's caption.
+void ScreenReadersReadTheNames(WindowDriver &driver, Checks &checks)
+{
+    for (const form1::Control &control : form1::kControls) {
+        if (control.kind == form1::Kind::Label)
+            continue;
+        const std::string_view expected
+            = control.kind == form1::Kind::Memo ? form1::Named("Label2").caption : control.caption;
+        checks.Equal(driver.Control(control.name).accessibleName, Utf16FromUtf8(expected),
+            std::string(control.name) + "'s name");
+    }
+}
+
 std::vector<Case> MakeCases()
 {
     std::vector<Case> cases;
@@ -733,7 +795,11 @@ std::vector<Case> MakeCases()
                              DoubleClickMarksTheWord(driver, checks, row);
                          }});
     }
-    const std::pair<const char *, void (*)(WindowDriver &, Checks &)> scenarios[] = {
+    // Cases that start their window themselves say so (true).
+    const Case scenarios[] = {
+        {"ControlsStandWhereTheLayoutPutsThem", ControlsStandWhereTheLayoutPutsThem},
+        {"TabFollowsTheLayoutsOrder", TabFollowsTheLayoutsOrder},
+        {"ScreenReadersReadTheNames", ScreenReadersReadTheNames},
         {"DoubleClickOnAButtonIsTwoCommands", DoubleClickOnAButtonIsTwoCommands},
         {"CtrlAMarksTheWholeText", CtrlAMarksTheWholeText},
         {"KeyboardMarkingIsNotTaken", KeyboardMarkingIsNotTaken},
@@ -741,31 +807,37 @@ std::vector<Case> MakeCases()
         {"UndoAndRedoStepByStep", UndoAndRedoStepByStep},
         {"TypingBehindACommandIsAStepOfItsOwn", TypingBehindACommandIsAStepOfItsOwn},
         {"PasteThenCommand", PasteThenCommand},
-        {"HistoryGoesOnAfterAnError", HistoryGoesOnAfterAnError},
+        {"HistoryGoesOnAfterAnError", HistoryGoesOnAfterAnError, true},
         {"ColouringADoubleClickedWordAgainNests", ColouringADoubleClickedWordAgainNests},
         {"DoubleClickAndDragMarksWholeWords", DoubleClickAndDragMarksWholeWords},
         {"NothingToColourLeavesTheHistory", NothingToColourLeavesTheHistory},
         {"EmptySelectionChangesNothing", EmptySelectionChangesNothing},
         {"AgreesWithColorizeText", AgreesWithColorizeText},
         {"CaretInAnOccurrenceKeepsItsPlaceInTheWord", CaretInAnOccurrenceKeepsItsPlaceInTheWord},
-        {"PaletteColoursWithTheConfirmedColour", PaletteColoursWithTheConfirmedColour},
-        {"CancelledPaletteChangesNothing", CancelledPaletteChangesNothing},
+        {"PaletteColoursWithTheConfirmedColour",
+            [](WindowDriver &driver, Checks &checks) {
+                UsePaletteOnce(driver, checks, Rgb {255, 165, 0}, u"ring of |cFFFFA500fire|r");
+            }},
+        {"CancelledPaletteChangesNothing",
+            [](WindowDriver &driver, Checks &checks) {
+                UsePaletteOnce(driver, checks, std::nullopt, u"ring of fire");
+            }},
         {"PaletteStartsFromTheLastConfirmedColour", PaletteStartsFromTheLastConfirmedColour},
-        {"ErrorKeepsTheText", [](WindowDriver &driver, Checks &checks) { ErrorKeepsTheText(driver, checks, false); }},
+        {"ErrorKeepsTheText", [](WindowDriver &driver, Checks &checks) { ErrorKeepsTheText(driver, checks, false); },
+            true},
         {"OutOfMemoryKeepsTheText",
-            [](WindowDriver &driver, Checks &checks) { ErrorKeepsTheText(driver, checks, true); }},
-        {"WaitCursorUntilTheBoxShowsTheResult", WaitCursorUntilTheBoxShowsTheResult},
+            [](WindowDriver &driver, Checks &checks) { ErrorKeepsTheText(driver, checks, true); }, true},
+        {"WaitCursorUntilTheBoxShowsTheResult", WaitCursorUntilTheBoxShowsTheResult, true},
         {"SpacePressesTheFocusedButton",
             [](WindowDriver &driver, Checks &checks) { KeyPressesTheFocusedButton(driver, checks, Key::Space); }},
         {"ReturnPressesTheFocusedButton",
             [](WindowDriver &driver, Checks &checks) { KeyPressesTheFocusedButton(driver, checks, Key::Return); }},
         {"RapidRepeatedClicks", RapidRepeatedClicks},
-        {"LongText", LongText},
+        {"TwoMegabyteStringFile", TwoMegabyteStringFile},
         {"LongLineWithoutBreaks", LongLineWithoutBreaks},
         {"HundredThousandCharacterSelection", HundredThousandCharacterSelection},
     };
-    for (const auto &[name, run] : scenarios)
-        cases.push_back({name, run});
+    cases.insert(cases.end(), std::begin(scenarios), std::end(scenarios));
     return cases;
 }
 
@@ -782,6 +854,13 @@ void Checks::Equal(std::u16string_view actual, std::u16string_view expected, std
     if (actual != expected)
         failures_.push_back(
             std::string(what) + ": \"" + Printable(actual) + "\", expected \"" + Printable(expected) + "\"");
+}
+
+void Checks::Equal(std::string_view actual, std::string_view expected, std::string_view what)
+{
+    if (actual != expected)
+        failures_.push_back(
+            std::string(what) + ": \"" + std::string(actual) + "\", expected \"" + std::string(expected) + "\"");
 }
 
 void Checks::Equal(std::size_t actual, std::size_t expected, std::string_view what)
@@ -813,7 +892,8 @@ std::span<const Case> Cases()
 std::vector<std::string> Run(const Case &contractCase, WindowDriver &driver)
 {
     Checks checks;
-    driver.Restart();
+    if (!contractCase.startsItsWindow)
+        driver.Restart();
     contractCase.run(driver, checks);
     checks.Equal(driver.TakeErrors(), {}, "error boxes at the end");
     return checks.failures();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/form1_common.h"
+#include "ui/form1_layout.h"
 
 #include <cstddef>
 #include <functional>
@@ -51,6 +52,20 @@ struct BoxState {
     bool focused;
 };
 
+// What the window shows of one control of the layout.
+struct ControlView {
+    // Its place in the window's client area, in pixels at the layout's dots
+    // per inch.
+    form1::Rect bounds;
+    std::u16string caption;
+    // The width of the caption in the control's font, in the same pixels.
+    int captionWidth;
+    std::string fontName;
+    int fontPixelHeight;
+    // The name that screen readers read for it.
+    std::u16string accessibleName;
+};
+
 class WindowDriver {
 public:
     virtual ~WindowDriver() = default;
@@ -71,6 +86,14 @@ public:
     // the box lays out a line in time that grows with the square of its
     // length, a shorter one than elsewhere.
     virtual std::size_t LongLineLength() const = 0;
+
+    // What the window shows of the control of the layout with that name.
+    virtual ControlView Control(std::string_view name) const = 0;
+    // The name of the control of the layout that has the keyboard focus;
+    // empty where none has.
+    virtual std::string FocusedControl() const = 0;
+    // Presses Tab, or Shift+Tab, wherever the focus is.
+    virtual void PressTab(bool shift) = 0;
 
     // Pastes `text` over the whole text of the box.
     virtual void Paste(std::u16string_view text) = 0;
@@ -116,6 +139,7 @@ class Checks {
 public:
     void Expect(bool condition, std::string_view what);
     void Equal(std::u16string_view actual, std::u16string_view expected, std::string_view what);
+    void Equal(std::string_view actual, std::string_view expected, std::string_view what);
     void Equal(std::size_t actual, std::size_t expected, std::string_view what);
     void Equal(const std::vector<std::string> &actual, const std::vector<std::string> &expected, std::string_view what);
 
@@ -129,6 +153,10 @@ struct Case {
     // A name that serves as a test's name in either toolkit's tests.
     std::string name;
     std::function<void(WindowDriver &driver, Checks &checks)> run;
+    // Whether the case starts its window itself, with a search of its own;
+    // every other case starts on a new window that searches as the program
+    // does.
+    bool startsItsWindow = false;
 };
 
 std::span<const Case> Cases();

@@ -17,8 +17,6 @@ constexpr wchar_t kWindowClass[] = L"Glintmark.TForm1";
 // A single fixed border: no sizing frame and no maximize box.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = 0;
-// The dots per inch that the layout is given in.
-constexpr int kLayoutDpi = 96;
 // The controls' IDs are their places in the layout from here on, clear of
 // IDOK and IDCANCEL, which the dialog keys send for Enter and Escape.
 constexpr int kFirstControlId = 100;
@@ -31,7 +29,7 @@ int ControlId(std::string_view name)
 
 int Scaled(int value, UINT dpi)
 {
-    return MulDiv(value, static_cast<int>(dpi), kLayoutDpi);
+    return MulDiv(value, static_cast<int>(dpi), form1::kLayoutDpi);
 }
 
 HICON LoadProgramIcon(int sizeMetric)
@@ -81,18 +79,6 @@ int TextWidth(HWND control, HFONT font)
     SelectObject(dc, previous);
     ReleaseDC(control, dc);
     return size.cx;
-}
-
-// Whether the controls that take the focus come in the layout in their tab
-// order, so that making them in the layout's order gives the tab order.
-constexpr bool TabOrderFollowsTheLayout()
-{
-    int next = 0;
-    for (const form1::Control &control : form1::kControls) {
-        if (control.tabOrder >= 0 && control.tabOrder != next++)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -145,11 +131,9 @@ HWND TForm1::control(std::string_view name) const
 
 void TForm1::CreateControls()
 {
-    // Made in the layout's order. Each label comes right before the control
-    // that it names, where screen readers look for the name of an edit
-    // control; and the controls that take the focus come in their tab order,
-    // which the dialog keys follow.
-    static_assert(TabOrderFollowsTheLayout());
+    // Made in the layout's order, which is the tab order that the dialog keys
+    // follow. Each label comes right before the control that it names, where
+    // screen readers look for the name of an edit control.
     for (const form1::Control &control : form1::kControls) {
         switch (control.kind) {
         case form1::Kind::Label:
@@ -179,9 +163,9 @@ void TForm1::CreateControls()
 // Places the controls and sets their font for `dpi` dots per inch.
 void TForm1::LayOut(UINT dpi)
 {
-    const HFONT font = CreateFontW(-MulDiv(form1::kFontPoints, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE,
-        FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-        DEFAULT_PITCH | FF_DONTCARE, Widen(form1::kFontName).c_str());
+    const HFONT font = CreateFontW(-form1::FontPixelHeight(static_cast<int>(dpi)), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+        FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+        Widen(form1::kFontName).c_str());
     for (const form1::Control &control : form1::kControls) {
         const HWND child = this->control(control.name);
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -315,32 +299,32 @@ void TForm1::Memo1MouseUp(TMouseButton, WPARAM, POINT)
 
 void TForm1::Button1Click()
 {
-    ApplyColor(markup::kPresets[0].code);
+    ApplyColor(form1::PresetCode("Button1"));
 }
 
 void TForm1::Button2Click()
 {
-    ApplyColor(markup::kPresets[1].code);
+    ApplyColor(form1::PresetCode("Button2"));
 }
 
 void TForm1::Button3Click()
 {
-    ApplyColor(markup::kPresets[2].code);
+    ApplyColor(form1::PresetCode("Button3"));
 }
 
 void TForm1::Button4Click()
 {
-    ApplyColor(markup::kPresets[3].code);
+    ApplyColor(form1::PresetCode("Button4"));
 }
 
 void TForm1::Button5Click()
 {
-    ApplyColor(markup::kPresets[4].code);
+    ApplyColor(form1::PresetCode("Button5"));
 }
 
 void TForm1::Button6Click()
 {
-    ApplyColor(markup::kPresets[5].code);
+    ApplyColor(form1::PresetCode("Button6"));
 }
 
 void TForm1::Button10Click()

@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
     QWidget window;
     window.setWindowTitle(QString::fromUtf8(form1::kCaption));
     QFont font(QString::fromUtf8(form1::kFontName));
-    font.setPixelSize(form1::kFontPixelHeight);
+    font.setPixelSize(form1::FontPixelHeight());
     window.setFont(font);
     const form1::Rect &client = form1::kClientArea;
     window.setGeometry(client.left, client.top, client.width, client.height);

@@ -1,6 +1,9 @@
 #include "form_driver.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QColorDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -232,6 +235,39 @@ void FormDriver::Click(std::string_view button)
     auto *pushButton = form->findChild<QPushButton *>(QLatin1String(button));
     QVERIFY2(pushButton, button.data());
     QTest::mouseClick(pushButton, Qt::LeftButton);
+}
+
+contract::ControlView FormDriver::Control(std::string_view name) const
+{
+    const auto *widget
+        = form->findChild<QWidget *>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    if (widget == nullptr)
+        return {};
+    QString caption;
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        caption = label->text();
+    else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        caption = button->text();
+    const QRect bounds = widget->geometry();
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(widget));
+    const QString accessibleName = accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+    return {{bounds.x(), bounds.y(), bounds.width(), bounds.height()}, std::u16string(form1::Utf16(caption)),
+        widget->fontMetrics().horizontalAdvance(caption), widget->font().family().toStdString(),
+        widget->font().pixelSize(), std::u16string(form1::Utf16(accessibleName))};
+}
+
+std::string FormDriver::FocusedControl() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus != nullptr ? focus->objectName().toStdString() : std::string();
+}
+
+void FormDriver::PressTab(bool shift)
+{
+    if (shift)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
 }
 
 void FormDriver::Press(std::string_view button, contract::Key key)

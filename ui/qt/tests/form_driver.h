@@ -31,6 +31,9 @@ public:
     bool WaitCursorShown() const override;
     bool BoxPaintedUnderWaitCursor() override;
     std::size_t LongLineLength() const override { return 1'000'000; }
+    contract::ControlView Control(std::string_view name) const override;
+    std::string FocusedControl() const override;
+    void PressTab(bool shift) override;
     void Paste(std::u16string_view text) override;
     void Type(std::u16string_view text) override;
     void ScrollTo(std::size_t position) override;

@@ -5,14 +5,14 @@
 
 #include "form_driver.h"
 
-#include <QAccessible>
 #include <QClipboard>
 #include <QColorDialog>
-#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 // The Qt window's own: its widgets, Qt's dialogs and clipboard, and the keys
 // and menus of QPlainTextEdit. What both windows do alike is in the
@@ -38,13 +38,9 @@ private slots:
     void init();
     void cleanup();
 
-    void layout_data();
-    void layout();
     void window();
     void windowGoesBackToItsSize_data();
     void windowGoesBackToItsSize();
-    void tabOrder();
-    void accessibleNames();
 
     void shiftEnterBreaksTheLineAsEnterDoes();
     void copyKeepsEveryCharacter();
@@ -74,52 +70,6 @@ void TestForm1::init()
 void TestForm1::cleanup()
 {
     driver.reset();
-}
-
-void TestForm1::layout_data()
-{
-    QTest::addColumn<int>("index");
-    for (std::size_t i = 0; i < form1::kControls.size(); ++i)
-        QTest::newRow(form1::kControls[i].name.data()) << static_cast<int>(i);
-}
-
-void TestForm1::layout()
-{
-    QFETCH(int, index);
-    const form1::Control &expected = form1::kControls[static_cast<std::size_t>(index)];
-    const QRect bounds(expected.bounds.left, expected.bounds.top, expected.bounds.width, expected.bounds.height);
-    const QString caption = FromUtf8(expected.caption);
-
-    auto *control = form->findChild<QWidget *>(FromUtf8(expected.name));
-    QVERIFY(control);
-    QCOMPARE(control->font().family(), FromUtf8(form1::kFontName));
-    QCOMPARE(control->font().pixelSize(), form1::kFontPixelHeight);
-    switch (expected.kind) {
-    case form1::Kind::Label: {
-        auto *label = qobject_cast<QLabel *>(control);
-        QVERIFY(label);
-        QCOMPARE(label->text(), caption);
-        // A label grows to show its whole text, from its place.
-        QCOMPARE(label->pos(), bounds.topLeft());
-        QCOMPARE(label->height(), bounds.height());
-        QVERIFY(label->width() >= std::max(bounds.width(), label->sizeHint().width()));
-        QVERIFY(form->rect().contains(label->geometry()));
-        break;
-    }
-    case form1::Kind::Button: {
-        auto *button = qobject_cast<QPushButton *>(control);
-        QVERIFY(button);
-        QCOMPARE(button->text(), caption);
-        QCOMPARE(button->geometry(), bounds);
-        QVERIFY(button->fontMetrics().horizontalAdvance(caption) < bounds.width() - 8);
-        break;
-    }
-    case form1::Kind::Memo:
-        QCOMPARE(control, memo);
-        QVERIFY(boxText().isEmpty());
-        QCOMPARE(control->geometry(), bounds);
-        break;
-    }
 }
 
 void TestForm1::window()
@@ -160,48 +110,6 @@ void TestForm1::windowGoesBackToItsSize()
     QCOMPARE(boxText(), QStringLiteral("|cffffcc00History|r"));
 }
 
-void TestForm1::tabOrder()
-{
-    std::vector<form1::Control> focusable;
-    std::copy_if(form1::kControls.begin(), form1::kControls.end(), std::back_inserter(focusable),
-        [](const form1::Control &control) { return control.tabOrder >= 0; });
-    std::sort(focusable.begin(), focusable.end(), [](const auto &a, const auto &b) { return a.tabOrder < b.tabOrder; });
-    QStringList expected;
-    for (const form1::Control &control : focusable)
-        expected << FromUtf8(control.name);
-
-    QStringList order;
-    QWidget *widget = memo;
-    do {
-        if (widget->focusPolicy() & Qt::TabFocus)
-            order << widget->objectName();
-        widget = widget->nextInFocusChain();
-    } while (widget != memo);
-    QCOMPARE(order, expected);
-
-    // Tab leaves the text box rather than typing a tab into it.
-    QTest::keyClick(memo, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), expected[1]);
-}
-
-// The names that a screen reader reads: "Text:" for the box, and each
-// button's caption. (The end-to-end test reads them through AT-SPI.)
-void TestForm1::accessibleNames()
-{
-    for (const form1::Control &control : form1::kControls) {
-        if (control.kind == form1::Kind::Label)
-            continue;
-        auto *widget = form->findChild<QWidget *>(FromUtf8(control.name));
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
-        QVERIFY(accessible);
-        const QString expected
-            = control.kind == form1::Kind::Memo ? FromUtf8(form1::Named("Label2").caption) : FromUtf8(control.caption);
-        QCOMPARE(accessible->text(QAccessible::Name), expected);
-    }
-}
-
-// QPlainTextEdit puts a line separator (U+2028) into the text on
-// Shift+Enter; the game would take it for a character.
 void TestForm1::shiftEnterBreaksTheLineAsEnterDoes()
 {
     driver->Type(u"ab");
@@ -292,14 +200,15 @@ void TestForm1::menuUndoBringsBackThePlace()
 
 void TestForm1::qtDialogsSpeakTheDesktopsLanguage()
 {
-    WhenModalOpens<QColorDialog>([](QColorDialog *dialog) {
-        QStringList buttons;
+    // Outlives the test where no dialog opens and the check runs late.
+    const auto buttons = std::make_shared<QStringList>();
+    WhenModalOpens<QColorDialog>([buttons](QColorDialog *dialog) {
         for (const QPushButton *button : dialog->findChildren<QPushButton *>())
-            buttons << button->text();
-        QVERIFY2(buttons.contains(QStringLiteral("Abbrechen")), qPrintable(buttons.join(", ")));
+            *buttons << button->text();
         dialog->reject();
     });
     click("Button10");
+    QVERIFY2(buttons->contains(QStringLiteral("Abbrechen")), qPrintable(buttons->join(", ")));
 }
 
 void TestForm1::systemColorsComeFromThePalette()

@@ -167,10 +167,10 @@ private:
 
     QString Preset()
     {
-        const std::size_t preset = Below(markup::kPresets.size());
-        const QString code = QString::fromLatin1(markup::kPresets[preset].code);
-        CheckColourCommand([this, preset] { driver_.Click("Button" + std::to_string(preset + 1)); }, code);
-        return QStringLiteral("Button%1").arg(preset + 1);
+        const std::string_view button = form1::ButtonOfPreset(Below(markup::kPresets.size())).name;
+        const QString code = QString::fromLatin1(form1::PresetCode(button));
+        CheckColourCommand([this, button] { driver_.Click(button); }, code);
+        return QString::fromLatin1(button);
     }
 
     QString Palette()

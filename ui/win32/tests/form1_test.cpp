@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <oleacc.h>
-
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
@@ -36,38 +34,6 @@ std::wstring ClassOf(HWND window)
     return name;
 }
 
-// A child's place in its parent's client area.
-RECT BoundsIn(HWND parent, HWND child)
-{
-    RECT bounds {};
-    GetWindowRect(child, &bounds);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT *>(&bounds), 2);
-    return bounds;
-}
-
-LOGFONTW FontOf(HWND control)
-{
-    LOGFONTW font {};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
-    return font;
-}
-
-// The face that the font mapper really takes for the control's font, and the
-// width of the control's text in it.
-std::pair<std::wstring, int> RenderedFont(HWND control)
-{
-    const HDC dc = GetDC(control);
-    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    std::wstring face(LF_FACESIZE, L'\0');
-    face.resize(static_cast<std::size_t>(GetTextFaceW(dc, static_cast<int>(face.size()), face.data())) - 1);
-    const std::wstring text = WindowText(control);
-    SIZE size {};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, previous);
-    ReleaseDC(control, dc);
-    return {face, size.cx};
-}
-
 // The Windows window's own: the edit control's words, keys and undo, the
 // buttons' double clicks, the desktop's colour dialog, what screen readers
 // see, and the monitor's dots per inch. What both windows do alike is in the
@@ -86,40 +52,28 @@ protected:
     FormDriver driver;
 };
 
+// Where the controls stand, their captions, font and names for screen
+// readers are the contract's; here, what they are as Windows controls.
 TEST_P(Form1Layout, ControlIsMadeFromTheLayout)
 {
     const form1::Control &expected = GetParam();
     const HWND control = driver.form->control(expected.name);
     ASSERT_NE(control, nullptr);
-    const RECT bounds = BoundsIn(driver.form->handle(), control);
-    EXPECT_EQ(bounds.left, expected.bounds.left);
-    EXPECT_EQ(bounds.top, expected.bounds.top);
-    EXPECT_EQ(bounds.bottom - bounds.top, expected.bounds.height);
-    EXPECT_EQ(WindowText(control), Widen(expected.caption));
-
-    const LOGFONTW font = FontOf(control);
-    EXPECT_EQ(std::wstring(font.lfFaceName), Widen(form1::kFontName));
-    EXPECT_EQ(-font.lfHeight, form1::kFontPixelHeight);
-    const auto [face, textWidth] = RenderedFont(control);
-    EXPECT_EQ(face, Widen(form1::kFontName));
+    // The font mapper takes the layout's font itself, not a stand-in.
+    EXPECT_EQ(RenderedFont(control).first, Widen(form1::kFontName));
 
     const auto style = GetWindowLongPtrW(control, GWL_STYLE);
     switch (expected.kind) {
     case form1::Kind::Label:
         EXPECT_EQ(ClassOf(control), L"static");
-        // A label grows to show its whole text, from its place.
-        EXPECT_GE(bounds.right - bounds.left, std::max(expected.bounds.width, textWidth));
-        EXPECT_LE(bounds.right, form1::kClientArea.width);
+        EXPECT_FALSE(style & WS_TABSTOP);
         break;
     case form1::Kind::Button:
         EXPECT_EQ(ClassOf(control), L"button");
-        EXPECT_EQ(bounds.right - bounds.left, expected.bounds.width);
-        EXPECT_LT(textWidth, expected.bounds.width - 8);
         EXPECT_TRUE(style & WS_TABSTOP);
         break;
     case form1::Kind::Memo:
         EXPECT_EQ(ClassOf(control), L"edit");
-        EXPECT_EQ(bounds.right - bounds.left, expected.bounds.width);
         // Wraps long lines, takes Enter, has no scroll bars.
         EXPECT_EQ(style & (ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP), ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP);
         EXPECT_EQ(style & (ES_AUTOHSCROLL | WS_HSCROLL | WS_VSCROLL), 0);
@@ -155,25 +109,6 @@ TEST_F(Form1Test, WindowHasTheLayoutsCaptionAndFixedClientArea)
     EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
     EXPECT_TRUE(selection().empty());
     EXPECT_EQ(GetFocus(), driver->memo());
-}
-
-TEST_F(Form1Test, TabFollowsTheLayoutsOrder)
-{
-    std::vector<form1::Control> focusable;
-    std::copy_if(form1::kControls.begin(), form1::kControls.end(), std::back_inserter(focusable),
-        [](const form1::Control &control) { return control.tabOrder >= 0; });
-    std::sort(focusable.begin(), focusable.end(), [](const auto &a, const auto &b) { return a.tabOrder < b.tabOrder; });
-
-    ASSERT_EQ(GetFocus(), driver->form->control(focusable.front().name));
-    for (std::size_t next = 1; next <= focusable.size(); ++next) {
-        driver->key(VK_TAB);
-        EXPECT_EQ(GetFocus(), driver->form->control(focusable[next % focusable.size()].name))
-            << "after " << next << " presses of Tab";
-    }
-    driver->key(VK_TAB, true);
-    EXPECT_EQ(GetFocus(), driver->form->control(focusable.back().name)) << "Shift+Tab";
-    // Tab typed nothing into the box.
-    EXPECT_EQ(text(), L"");
 }
 
 // A multi-line edit closes its parent on Escape when the dialog keys ask it
@@ -294,7 +229,10 @@ TEST_F(Form1Test, UndoAndRedoFromEveryKeyAndTheMenu)
 
 // Screen readers name the box by the label before it ("Text:"), so the
 // controls are made in the layout's order, and each button by its caption.
-TEST_F(Form1Test, ScreenReadersReadTheNames)
+// Screen readers name an edit control by the label made right before it:
+// the window's children come in the layout's order. (What they read is the
+// contract's.)
+TEST_F(Form1Test, ChildrenComeInTheLayoutsOrder)
 {
     std::vector<std::string> order;
     for (HWND child = GetWindow(driver->form->handle(), GW_CHILD); child != nullptr;
@@ -308,29 +246,6 @@ TEST_F(Form1Test, ScreenReadersReadTheNames)
     for (const form1::Control &control : form1::kControls)
         layout.emplace_back(control.name);
     EXPECT_EQ(order, layout);
-
-    for (const form1::Control &control : form1::kControls) {
-        if (control.kind == form1::Kind::Label)
-            continue;
-        IAccessible *accessible = nullptr;
-        // MinGW-w64's IID_IAccessible comes from oleacc.dll's exports, which
-        // oleacc.h does not declare as imported: the name links to something
-        // else than the IID. __uuidof gives the IID itself.
-        ASSERT_EQ(AccessibleObjectFromWindow(driver->form->control(control.name), static_cast<DWORD>(OBJID_CLIENT),
-                      __uuidof(IAccessible), reinterpret_cast<void **>(&accessible)),
-            S_OK)
-            << control.name;
-        VARIANT self {};
-        self.vt = VT_I4;
-        self.lVal = CHILDID_SELF;
-        BSTR name = nullptr;
-        EXPECT_EQ(accessible->get_accName(self, &name), S_OK) << control.name;
-        const std::string_view expected
-            = control.kind == form1::Kind::Memo ? form1::Named("Label2").caption : control.caption;
-        EXPECT_EQ(std::wstring(name != nullptr ? name : L""), Widen(expected)) << control.name;
-        SysFreeString(name);
-        accessible->Release();
-    }
 }
 
 // The desktop's own colour dialog: it starts from black, OK confirms it,
@@ -410,7 +325,7 @@ TEST_F(Form1Test, PasteWithANulKeepsWhatComesBefore)
     ASSERT_EQ(text(), L"Gold");
     driver->MarkWithMouse(0, 4);
     click("Button5");
-    EXPECT_EQ(text(), L"|c" + Widen(markup::kPresets[4].code) + L"Gold|r");
+    EXPECT_EQ(text(), L"|c" + Widen(form1::PresetCode("Button5")) + L"Gold|r");
 }
 
 // Moved to a monitor of 144 dots per inch, the window scales its layout and
@@ -427,7 +342,7 @@ TEST_F(Form1Test, ScalesToTheMonitorsDotsPerInch)
         EXPECT_EQ(bounds.top, MulDiv(control.bounds.top, 3, 2)) << control.name;
         EXPECT_EQ(bounds.bottom - bounds.top, MulDiv(control.bounds.height, 3, 2)) << control.name;
         EXPECT_GE(bounds.right - bounds.left, MulDiv(control.bounds.width, 3, 2)) << control.name;
-        EXPECT_EQ(FontOf(child).lfHeight, -MulDiv(form1::kFontPoints, 144, 72)) << control.name;
+        EXPECT_EQ(FontOf(child).lfHeight, -form1::FontPixelHeight(144)) << control.name;
     }
 }
 

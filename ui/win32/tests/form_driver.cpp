@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <array>
 #include <initializer_list>
@@ -13,6 +14,16 @@
 #include <vector>
 
 namespace {
+
+std::string Utf8(std::wstring_view text)
+{
+    std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(
+                         CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr)),
+        '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(),
+        static_cast<int>(utf8.size()), nullptr, nullptr);
+    return utf8;
+}
 
 LPARAM At(POINT point)
 {
@@ -432,6 +443,56 @@ void FormDriver::Click(std::string_view button)
     TApplication::ProcessMessages();
 }
 
+contract::ControlView FormDriver::Control(std::string_view name) const
+{
+    const HWND control = form->control(name);
+    const RECT bounds = BoundsIn(form->handle(), control);
+    const LOGFONTW font = FontOf(control);
+    const auto [face, captionWidth] = RenderedFont(control);
+    // In the layout's pixels, whatever the monitor's dots per inch.
+    const int dpi = static_cast<int>(GetDpiForWindow(form->handle()));
+    const auto unscaled = [dpi](long pixels) { return MulDiv(static_cast<int>(pixels), form1::kLayoutDpi, dpi); };
+
+    std::wstring accessibleName;
+    IAccessible *accessible = nullptr;
+    // MinGW-w64's IID_IAccessible comes from oleacc.dll's exports, which
+    // oleacc.h does not declare as imported: the name links to something
+    // else than the IID. __uuidof gives the IID itself.
+    if (AccessibleObjectFromWindow(
+            control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void **>(&accessible))
+        == S_OK) {
+        VARIANT self {};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR text = nullptr;
+        if (accessible->get_accName(self, &text) == S_OK && text != nullptr)
+            accessibleName = text;
+        SysFreeString(text);
+        accessible->Release();
+    }
+    // The box's own text is no caption.
+    const std::wstring caption = control == memo() ? std::wstring() : WindowText(control);
+    const auto utf16 = [](const std::wstring &text) { return std::u16string(form1::Utf16(text)); };
+    return {{unscaled(bounds.left), unscaled(bounds.top), unscaled(bounds.right - bounds.left),
+                unscaled(bounds.bottom - bounds.top)},
+        utf16(caption), unscaled(captionWidth), Utf8(font.lfFaceName), unscaled(-font.lfHeight), utf16(accessibleName)};
+}
+
+std::string FormDriver::FocusedControl() const
+{
+    const HWND focus = GetFocus();
+    for (const form1::Control &control : form1::kControls) {
+        if (form->control(control.name) == focus)
+            return std::string(control.name);
+    }
+    return {};
+}
+
+void FormDriver::PressTab(bool shift)
+{
+    key(VK_TAB, shift);
+}
+
 void FormDriver::Press(std::string_view button, contract::Key pressed)
 {
     SetFocus(form->control(button));
@@ -470,6 +531,35 @@ void WhenDialogOpens(std::function<void(HWND dialog)> action)
 std::wstring ItemText(HWND dialog, int item)
 {
     return WindowText(GetDlgItem(dialog, item));
+}
+
+RECT BoundsIn(HWND parent, HWND child)
+{
+    RECT bounds {};
+    GetWindowRect(child, &bounds);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT *>(&bounds), 2);
+    return bounds;
+}
+
+LOGFONTW FontOf(HWND control)
+{
+    LOGFONTW font {};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font;
+}
+
+std::pair<std::wstring, int> RenderedFont(HWND control)
+{
+    const HDC dc = GetDC(control);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    std::wstring face(LF_FACESIZE, L'\0');
+    face.resize(static_cast<std::size_t>(GetTextFaceW(dc, static_cast<int>(face.size()), face.data())) - 1);
+    const std::wstring text = WindowText(control);
+    SIZE size {};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return {face, size.cx};
 }
 
 std::wstring WindowText(HWND window)

@@ -38,6 +38,9 @@ public:
     bool WaitCursorShown() const override;
     bool BoxPaintedUnderWaitCursor() override;
     std::size_t LongLineLength() const override;
+    contract::ControlView Control(std::string_view name) const override;
+    std::string FocusedControl() const override;
+    void PressTab(bool shift) override;
     void Paste(std::u16string_view text) override;
     void Type(std::u16string_view text) override;
     void ScrollTo(std::size_t position) override;
@@ -86,6 +89,16 @@ private:
 // A dialog that the action leaves open is cancelled, so that a test fails
 // rather than waits.
 void WhenDialogOpens(std::function<void(HWND dialog)> action);
+
+// A child's place in its parent's client area, in pixels.
+RECT BoundsIn(HWND parent, HWND child);
+
+// The font that a control was given.
+LOGFONTW FontOf(HWND control);
+
+// The face that the font mapper really takes for a control's font, and the
+// width of the control's text in it, in pixels.
+std::pair<std::wstring, int> RenderedFont(HWND control);
 
 // A dialog item's text.
 std::wstring ItemText(HWND dialog, int item);
