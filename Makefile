@@ -8,28 +8,33 @@ STARTUP_RUNS ?= 30
 	package-check format clean windows test-windows bench-windows bench-windows-memory package-windows \
 	screenshot-windows
 
+# build_preset PRESET,GROUPS[,TARGETS]: installs the packages of
+# scripts/install-deps.sh's GROUPS (none: those of building and testing),
+# configures the CMake preset PRESET and builds TARGETS (none: everything).
+define build_preset
+@scripts/install-deps.sh $(2)
+@cmake --preset $(1) >/dev/null
+@cmake --build --preset $(1)$(if $(3), --target $(3))
+endef
+
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
-	@cmake --preset dev >/dev/null
-	@cmake --build --preset dev
+build:
+	$(call build_preset,dev)
 
 # Only the program, as a release build: no tests, and none of their packages.
 run:
-	@scripts/install-deps.sh run
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release --target glintmark
+	$(call build_preset,release,run,glintmark)
 	./build/release/glintmark
 
 test: build
 	ctest --preset dev
 
-test-asan: deps
-	@cmake --preset asan >/dev/null
-	@cmake --build --preset asan
+test-asan:
+	$(call build_preset,asan)
 	ctest --preset asan
 
 # The benchmarks, in a release build. Repeated results reuse their memory
@@ -41,9 +46,8 @@ bench: bench-build
 	./build/bench/ui/qt/bench/ui_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./build/bench/ui/qt/bench/memory_bench
 
-bench-build: deps
-	@cmake --preset bench >/dev/null
-	@cmake --build --preset bench
+bench-build:
+	$(call build_preset,bench)
 
 # A colour command on 10 MB with the address space capped, over a sweep of
 # headroom: each run must complete, or keep the text and say why.
@@ -51,24 +55,19 @@ oom-sweep: build
 	./build/dev/ui/qt/tests/oom_sweep 0 300 10
 
 # The program's start-up against the same widgets without the program, under Xvfb.
-startup-bench: deps
-	@cmake --preset bench >/dev/null
-	@cmake --build --preset bench --target glintmark startup_floor startup_probe
+startup-bench:
+	$(call build_preset,bench,,glintmark startup_floor startup_probe)
 	scripts/startup-bench.sh $(STARTUP_RUNS)
 
 fuzz:
-	@scripts/install-deps.sh fuzz
-	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz
+	$(call build_preset,fuzz,fuzz)
 	mkdir -p build/fuzz/corpus
 	./build/fuzz/markup/fuzz/colorize_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 		-dict=markup/fuzz/colorize.dict build/fuzz/corpus markup/fuzz/corpus
 
 # A Debian package of the release build, in build/release.
 package:
-	@scripts/install-deps.sh package
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release
+	$(call build_preset,release,package)
 	cd build/release && cpack
 
 # The package as Debian's lintian sees it: any error or warning fails.
@@ -82,31 +81,23 @@ screenshot: build
 
 # The Windows program, cross-built with MinGW-w64: build/windows/glintmark.exe.
 windows:
-	@scripts/install-deps.sh windows
-	@cmake --preset windows >/dev/null
-	@cmake --build --preset windows --target glintmark
+	$(call build_preset,windows,windows,glintmark)
 
 # The tests of the Windows build under Wine.
 test-windows:
-	@scripts/install-deps.sh windows
-	@cmake --preset windows >/dev/null
-	@cmake --build --preset windows
+	$(call build_preset,windows,windows)
 	@scripts/wine.sh --headless build/windows/wine-headless
 	ctest --preset windows
 
 bench-windows:
-	@scripts/install-deps.sh windows
-	@cmake --preset windows-bench >/dev/null
-	@cmake --build --preset windows-bench
+	$(call build_preset,windows-bench,windows)
 	scripts/wine.sh --headless build/windows-bench/wine-headless \
 		build/windows-bench/ui/win32/bench/win32_apply_color_bench.exe
 
 # What twenty colour commands on 2.7 MB add to the Windows program's memory;
 # Wine's edit control takes a quarter of an hour over them.
 bench-windows-memory:
-	@scripts/install-deps.sh windows
-	@cmake --preset windows-bench >/dev/null
-	@cmake --build --preset windows-bench
+	$(call build_preset,windows-bench,windows)
 	scripts/wine.sh --headless build/windows-bench/wine-headless \
 		build/windows-bench/ui/win32/bench/win32_memory_bench.exe
 
@@ -116,9 +107,8 @@ package-windows: windows
 	cd build/windows && cpack
 
 # Refreshes the README's picture of the Windows window, taken under Wine.
-screenshot-windows: windows
-	@scripts/install-deps.sh windows screenshot
-	@cmake --build --preset windows --target layout_dump
+screenshot-windows:
+	$(call build_preset,windows,windows screenshot,glintmark layout_dump)
 	scripts/screenshot-windows.sh build/windows/glintmark.exe build/windows/ui/layout_dump.exe docs/window-windows.png
 
 format:

@@ -5,6 +5,7 @@
 # it.
 set -eu
 . "$(dirname "$0")/x11-window.sh"
+. "$(dirname "$0")/wine-prefix.sh"
 program="${1:-build/windows/glintmark.exe}"
 layout_dump="${2:-build/windows/ui/layout_dump.exe}"
 output="${3:-docs/window-windows.png}"
@@ -13,14 +14,12 @@ run_under_xvfb "$0" "$program" "$layout_dump" "$output" "$prefix"
 
 mkdir -p "$(dirname "$output")"
 read_layout "$(dirname "$0")/wine.sh" "$prefix" "$layout_dump"
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-WINEPREFIX=$(realpath "$prefix")
-
-openbox --sm-disable >/dev/null 2>&1 &
-openbox_pid=$!
+wine_prefix "$prefix"
+on_exit 'wineserver -k 2>/dev/null || true'
+start_openbox
 wine explorer /desktop=Glintmark,800x500 "$program" &
 desktop_pid=$!
-trap 'kill $openbox_pid $desktop_pid 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
+on_exit 'kill $desktop_pid 2>/dev/null || true'
 desktop=""
 for _ in $(seq 200); do
     desktop=$(xdotool search --name "^Glintmark - Wine desktop\$" 2>/dev/null | head -n 1) && [ -n "$desktop" ] && break

@@ -15,6 +15,7 @@
 # fall on both alike; the medians and their ratios are reported. The desktop
 # language is German (LANGUAGE=de), where the program loads Qt's German texts.
 set -eu
+. "$(dirname "$0")/x11-window.sh"
 runs="${1:-30}"
 program="${2:-build/bench/glintmark}"
 floor="${3:-build/bench/ui/qt/bench/startup_floor}"
@@ -32,7 +33,7 @@ done
 # clients meanwhile, and between two starts there is none.
 Xvfb ":$display" -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$results/display" 2>"$results/xvfb.log" &
 xvfb=$!
-trap 'kill $xvfb; wait $xvfb; rm -rf "$results"' EXIT
+on_exit 'kill $xvfb; wait $xvfb; rm -rf "$results"'
 trap 'exit 1' HUP INT PIPE TERM
 for _ in $(seq 100); do
     [ -s "$results/display" ] && break

@@ -13,10 +13,7 @@ runs=$1
 read_layout "$2"
 shift 2
 
-openbox --sm-disable >/dev/null 2>&1 &
-openbox_pid=$!
-trap 'kill $openbox_pid 2>/dev/null || true' EXIT
-sleep 1
+start_openbox
 
 for run in $(seq "$runs"); do
     start=$(date +%s%N)

@@ -9,6 +9,7 @@
 # puts before each line break, so that CTest and GoogleTest's test discovery
 # read it as the same program's output on Linux.
 set -euo pipefail
+. "$(dirname "$0")/wine-prefix.sh"
 
 headless=""
 if [ "${1:-}" = "--headless" ]; then
@@ -16,41 +17,8 @@ if [ "${1:-}" = "--headless" ]; then
     shift
 fi
 [ $# -ge 1 ] || { echo "usage: $0 [--headless] PREFIX [PROGRAM [ARGUMENTS...]]" >&2; exit 2; }
-export WINEPREFIX
-WINEPREFIX=$(realpath -m "$1")
+wine_prefix ${headless:+--headless} "$1"
 shift
-export WINEDEBUG="${WINEDEBUG:--all}"
-# No offer to install Mono or Gecko, which nothing here needs.
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-
-# The first program to come makes the prefix; any other waits for it.
-mkdir -p "$(dirname "$WINEPREFIX")"
-(
-    flock 9
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        wineboot --init >/dev/null 2>&1
-        # Debian's Wine 8 looks for the fonts of its fonts-wine package in the
-        # prefix's own Fonts folder only, where nothing puts them, and shows
-        # a stand-in for "MS Sans Serif" and the other Windows fonts.
-        ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-        wineserver --wait
-        if [ -n "$headless" ]; then
-            # Once seen to be lost without a word while the machine was
-            # busy, after which every window of the tests failed to open:
-            # tried again until the saved registry holds it.
-            for _ in 1 2 3; do
-                wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 || true
-                wineserver --wait
-                grep -q '^"Graphics"="null"' "$WINEPREFIX/user.reg" && break
-            done
-            if ! grep -q '^"Graphics"="null"' "$WINEPREFIX/user.reg"; then
-                rm -f "$WINEPREFIX/system.reg" # made again by the next program
-                echo "wine.sh: could not make $WINEPREFIX headless" >&2
-                exit 1
-            fi
-        fi
-    fi
-) 9>"$WINEPREFIX.lock"
 
 [ $# -gt 0 ] || exit 0
 # One Wine server for a whole run of tests, which lingers a while after each

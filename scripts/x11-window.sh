@@ -5,6 +5,16 @@ fail() {
     echo "FAIL: $*"
     exit 1
 }
+
+# on_exit COMMAND: runs the shell command COMMAND when the calling script
+# exits, before the commands given earlier, so that what was started last
+# ends first; each runs whether or not the one before it failed.
+exit_commands=""
+on_exit() {
+    exit_commands="$1
+$exit_commands"
+    trap 'set +e; eval "$exit_commands"' EXIT
+}
 #
 # read_layout COMMAND [ARGUMENTS...]: reads the window's layout from what
 # the command prints (layout_dump, or scripts/wine.sh running the Windows
@@ -12,9 +22,16 @@ fail() {
 # $client_height.
 read_layout() {
     layout=$("$@")
-    caption=$(echo "$layout" | awk '$1 == "window" { $1 = $2 = $3 = $4 = $5 = $6 = $7 = ""; sub(/^ +/, ""); print }')
+    caption=$(layout_captions 1 window)
     client_width=$(echo "$layout" | awk '$1 == "window" { print $5 }')
     client_height=$(echo "$layout" | awk '$1 == "window" { print $6 }')
+}
+
+# layout_captions FIELD VALUE: the captions, one a line, of the layout's
+# lines that have VALUE in their FIELD-th field (1: the control's name, 2:
+# its kind).
+layout_captions() {
+    echo "$layout" | awk -v field="$1" -v value="$2" '$field == value { $1 = $2 = $3 = $4 = $5 = $6 = $7 = ""; sub(/^ +/, ""); print }'
 }
 
 # center NAME: the middle of a control, in client coordinates.
@@ -30,7 +47,7 @@ center() {
 start_window() {
     QT_QPA_PLATFORM=xcb "$@" &
     program_pid=$!
-    trap 'kill $program_pid 2>/dev/null || true' EXIT
+    on_exit 'kill $program_pid 2>/dev/null || true'
     window=""
     for _ in $(seq 100); do
         window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -n 1) && [ -n "$window" ] &&
@@ -39,6 +56,20 @@ start_window() {
     done
     echo "FAIL: no window with the caption \"$caption\"" >&2
     exit 1
+}
+
+# start_openbox: starts openbox, a window manager, without which Wine's
+# windows get no keyboard focus, and waits up to ten seconds until it manages
+# the screen (it has put _NET_SUPPORTING_WM_CHECK on the root window); it is
+# ended when the calling script exits.
+start_openbox() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    openbox_pid=$!
+    on_exit 'kill $openbox_pid 2>/dev/null || true'
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
 }
 
 # expect_fixed_client_area: fails unless $window has the layout's client

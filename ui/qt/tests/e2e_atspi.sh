@@ -14,16 +14,16 @@ fi
 read_layout "$2"
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 bus_pid=$!
+on_exit 'kill $bus_pid 2>/dev/null || true'
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_window "$1"
-trap 'kill $program_pid $bus_pid 2>/dev/null || true' EXIT
 
 tree=$("$(dirname "$0")/atspi_tree.py" glintmark) || fail "the program is not on the accessibility bus"
 expect_object() {
     echo "$tree" | grep -Fxq "$1|$2" || fail "no $1 named \"$2\" on the accessibility bus; it has:
 $tree"
 }
-expect_object text "$(echo "$layout" | awk '$1 == "Label2" { $1 = $2 = $3 = $4 = $5 = $6 = $7 = ""; sub(/^ +/, ""); print }')"
-captions=$(echo "$layout" | awk '$2 == "button" { $1 = $2 = $3 = $4 = $5 = $6 = $7 = ""; sub(/^ +/, ""); print }')
+expect_object text "$(layout_captions 1 Label2)"
+captions=$(layout_captions 2 button)
 IFS='
 '
 for caption in $captions; do

@@ -26,7 +26,7 @@ stop() {
     wait $program_pid $weston_pid 2>/dev/null || true
     program_pid="" weston_pid=""
 }
-trap 'stop; rm -rf "$runtime"' EXIT
+on_exit 'stop; rm -rf "$runtime"'
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR="$runtime"
 # A plain background, no panel, and no on-screen keyboard, which weston would

@@ -17,24 +17,17 @@
 # Wine's X clipboard has LF where the box has CR LF.
 set -eu
 . "$(dirname "$0")/../../../scripts/x11-window.sh"
+. "$(dirname "$0")/../../../scripts/wine-prefix.sh"
 [ $# -eq 3 ] || { echo "usage: $0 PROGRAM LAYOUT_DUMP.EXE WINEPREFIX" >&2; exit 2; }
 run_under_xvfb "$0" "$@"
 
 program=$1
 wine_run="$(dirname "$0")/../../../scripts/wine.sh"
 read_layout "$wine_run" "$3" "$2"
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-WINEPREFIX=$(realpath "$3")
-
-openbox --sm-disable >/dev/null 2>&1 &
-openbox_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-
+wine_prefix "$3"
+on_exit 'wineserver -k 2>/dev/null || true'
+start_openbox
 start_window wine "$program"
-trap 'kill $program_pid $openbox_pid 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
 expect_fixed_client_area
 
 memo=$(center Memo1)
