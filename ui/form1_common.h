@@ -4,10 +4,12 @@
 #include "markup/words.h"
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -72,6 +74,32 @@ private:
     std::string_view message_;
 };
 
+// Of an error being handled, the message that the error box shows, in UTF-8
+// where `own` says so (the window's own messages, and where the error knows
+// no better, kUnknownError and kOutOfMemory), else in the system's encoding
+// of what an error from elsewhere says. Call it from a catch block; it
+// takes no memory, which may be what ran out, and the message lives as long
+// as that catch block.
+struct ErrorMessage {
+    std::string_view text;
+    bool own;
+};
+
+inline ErrorMessage CurrentErrorMessage() noexcept
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        return {kOutOfMemory, true};
+    } catch (const WindowError &error) {
+        return {error.what(), true};
+    } catch (const std::exception &error) {
+        return {error.what(), false};
+    } catch (...) {
+        return {kUnknownError, true};
+    }
+}
+
 // A toolkit's string of 16-bit code units (QString, or std::wstring on
 // Windows) as the UTF-16 that it holds, and back.
 template <typename String> std::u16string_view Utf16(const String &text)
@@ -108,6 +136,31 @@ inline markup::ColorCommand<char16_t> MakeColorCommand(
 {
     return {find(text, selection), selection.size(), std::u16string(code.begin(), code.end())};
 }
+
+/*
+ * The text box (TMemo) as the window uses it, in either toolkit:
+ * - Text() and SelectedText(): the whole text and the marked text (empty
+ *   where nothing is marked), as the toolkit's string of UTF-16 code units.
+ * - ApplyColorCommand(command): carries out a colour command made for Text()
+ *   as one undo step. The marking moves with the text, the line at the top
+ *   of the box stays there, and the caret stays in sight; undo and redo
+ *   bring back the marking and the view of either side. Where it cannot,
+ *   it throws a WindowError with the text as it was: kOutOfMemory, or
+ *   kTextRefused where the box takes no text that long; or, where memory ran
+ *   out half-way and not even the old text could be had back,
+ *   kStepPartlyDone.
+ */
+template <typename Box>
+concept TextBox = requires(Box &box, const Box &shown, const markup::ColorCommand<char16_t> &command)
+{
+    {
+        Utf16(shown.Text())
+        } -> std::same_as<std::u16string_view>;
+    {
+        Utf16(shown.SelectedText())
+        } -> std::same_as<std::u16string_view>;
+    box.ApplyColorCommand(command);
+};
 
 // A marking: where it was started, and the caret at its other end.
 struct Marking {

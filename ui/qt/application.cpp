@@ -78,22 +78,15 @@ TApplication::TApplication(int &argc, char **argv)
 
 void TApplication::HandleException() noexcept
 {
-    // The message is chosen without taking memory, which may be what ran
-    // out. The error's own lives as long as the caller's catch block.
-    const char *message = form1::kUnknownError.data();
-    try {
-        throw;
-    } catch (const std::bad_alloc &) {
-        message = form1::kOutOfMemory.data();
-    } catch (const std::exception &error) {
-        message = error.what();
-    } catch (...) { }
+    const form1::ErrorMessage message = form1::CurrentErrorMessage();
     ::operator delete(std::exchange(errorBoxReserve, nullptr));
     ++errorBoxesOpen;
     try {
-        ShowError(QString::fromUtf8(message));
+        const auto length = static_cast<qsizetype>(message.text.size());
+        ShowError(message.own ? QString::fromUtf8(message.text.data(), length)
+                              : QString::fromLocal8Bit(message.text.data(), length));
     } catch (...) {
-        std::fprintf(stderr, "glintmark: %s\n", message);
+        std::fprintf(stderr, "glintmark: %.*s\n", static_cast<int>(message.text.size()), message.text.data());
     }
     if (--errorBoxesOpen == 0)
         errorBoxReserve = ::operator new(kErrorBoxReserve, std::nothrow);
@@ -106,10 +99,7 @@ void TApplication::ShowError(const QString &message)
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        HandleException();
-    }
-    return false;
+    bool handled = false;
+    Reported([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }

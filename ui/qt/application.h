@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <utility>
+
 // The application object. An error that escapes an event handler is shown in
 // an error box, and the program goes on.
 class TApplication : public QApplication {
@@ -18,6 +20,19 @@ public:
 
     // Shows `message` in an error box.
     static void ShowError(const QString &message);
+
+    // Runs `action`, and shows an error that it throws in an error box. Qt's
+    // code between an event or a signal and its handler is built without
+    // exception support, so every handler and slot that may throw runs
+    // through this.
+    template <typename Action> static void Reported(Action &&action) noexcept
+    {
+        try {
+            std::forward<Action>(action)();
+        } catch (...) {
+            HandleException();
+        }
+    }
 
     // The last resort for errors that escape any other event handler.
     bool notify(QObject *receiver, QEvent *event) override;

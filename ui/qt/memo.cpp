@@ -275,13 +275,7 @@ void TMemo::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         event->accept();
-        // An error must not leave an event handler through Qt's code, which
-        // is built without exception support.
-        try {
-            UndoOrRedo(event->matches(QKeySequence::Undo));
-        } catch (...) {
-            TApplication::HandleException();
-        }
+        TApplication::Reported([&] { UndoOrRedo(event->matches(QKeySequence::Undo)); });
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -377,13 +371,8 @@ void TMemo::contextMenuEvent(QContextMenuEvent *event)
     for (const auto &[name, undo] : {std::pair {"edit-undo", true}, std::pair {"edit-redo", false}}) {
         if (auto *action = menu->findChild<QAction *>(QLatin1String(name))) {
             disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, [this, undo = undo] {
-                try {
-                    UndoOrRedo(undo);
-                } catch (...) {
-                    TApplication::HandleException();
-                }
-            });
+            connect(action, &QAction::triggered, this,
+                [this, undo = undo] { TApplication::Reported([&] { UndoOrRedo(undo); }); });
         }
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -20,17 +20,10 @@ class TMemo : public QPlainTextEdit {
 public:
     explicit TMemo(QWidget *parent = nullptr);
 
+    // As form1::TextBox has them. A colour command's undo step inserts only
+    // the tags.
     QString Text() const;
-    // The marked text; empty where nothing is marked.
     QString SelectedText() const;
-
-    // Carries out `command`, made for Text(), as one undo step that inserts
-    // only the tags. The marking moves with the text, the text at the top
-    // of the box stays there, and the caret stays in sight; undo and redo
-    // bring back the marking and the view of either side. Where the box has
-    // not the memory for the coloured text, throws a form1::WindowError:
-    // kOutOfMemory with the text as it was, or, where memory ran out half-way
-    // and not even the old text could be had back, kStepPartlyDone.
     void ApplyColorCommand(const markup::ColorCommand<char16_t> &command);
 
 signals:
@@ -75,3 +68,5 @@ private:
     // The word that the left button double-clicked, while it is held.
     std::optional<markup::Span> doubleClickedWord_;
 };
+
+static_assert(form1::TextBox<TMemo>);

@@ -45,18 +45,10 @@ QPushButton *MakeButton(std::string_view name, QWidget *form)
     return button;
 }
 
-// An event handler as a slot. Qt's code between a signal and its slots is
-// built without exception support, so an error must not leave the slot: it
-// goes to the application's error handler right there.
+// An event handler as a slot, whose errors go to the error box.
 template <typename... Args> auto AsSlot(TForm1 *form, void (TForm1::*handler)(Args...))
 {
-    return [form, handler](Args... args) {
-        try {
-            (form->*handler)(args...);
-        } catch (...) {
-            TApplication::HandleException();
-        }
-    };
+    return [form, handler](Args... args) { TApplication::Reported([&] { (form->*handler)(args...); }); };
 }
 
 } // namespace

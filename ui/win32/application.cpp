@@ -62,26 +62,12 @@ void TApplication::ProcessMessages()
 
 void TApplication::HandleException() noexcept
 {
-    // The message is chosen without taking memory, which may be what ran
-    // out. The error's own lives as long as the caller's catch block.
-    std::string_view message = form1::kUnknownError;
-    UINT codePage = CP_UTF8;
-    try {
-        throw;
-    } catch (const std::bad_alloc &) {
-        message = form1::kOutOfMemory;
-    } catch (const form1::WindowError &error) {
-        message = error.what();
-    } catch (const std::exception &error) {
-        message = error.what();
-        codePage = CP_ACP;
-    } catch (...) { }
-
+    const form1::ErrorMessage message = form1::CurrentErrorMessage();
     // Without the memory for the message, the box says that memory ran out.
     std::wstring wide;
     bool widened = false;
     try {
-        wide = Widen(message, codePage);
+        wide = Widen(message.text, message.own ? CP_UTF8 : CP_ACP);
         widened = true;
     } catch (...) { }
     MessageBoxW(

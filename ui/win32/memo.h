@@ -45,16 +45,9 @@ public:
 
     HWND handle() const { return handle_; }
 
+    // As form1::TextBox has them.
     const std::wstring &Text() const { return text_; }
-    // The marked text; empty where nothing is marked.
     std::wstring SelectedText() const;
-
-    // Carries out `command`, made for Text(), as one undo step. The marking
-    // moves with the text, the text at the top of the box stays there, and
-    // the caret stays in sight; undo and redo bring back the marking and the
-    // view of either side. Throws a form1::WindowError, with the text as it
-    // was, where the box does not take the coloured text: kTextRefused beyond
-    // the box's limit, kOutOfMemory where there is not the memory for it.
     void ApplyColorCommand(const markup::ColorCommand<char16_t> &command);
 
 private:
@@ -104,3 +97,5 @@ private:
     bool insideChange_ = false;
     std::optional<DoubleClick> doubleClick_;
 };
+
+static_assert(form1::TextBox<TMemo>);
