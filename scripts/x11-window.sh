@@ -95,6 +95,45 @@ expect_text() {
     fail "$2: the box holds \"$text\", not \"$1\""
 }
 
+# expect_right_click_remembers TEXT: the last three characters of the box,
+# marked by keyboard, are remembered at a right click over the box, whose
+# context menu Escape closes, and "Rot" colours them; the box then holds
+# TEXT.
+expect_right_click_remembers() {
+    xdotool key End shift+Left shift+Left shift+Left
+    xdotool mousemove --window "$window" $(center Memo1) click 3
+    wait_for_windows 2 # the context menu
+    xdotool key Escape
+    wait_for_windows 1
+    xdotool mousemove --window "$window" $(center Button1) click 1 # Rot
+    expect_text "$1" "after a right click and Rot"
+    echo "a right click remembered the marked text, and the keys went back to the box"
+}
+
+# expect_enter_presses_rot TEXT: Tab and Tab from the box reach "Rot", and
+# Enter presses it; the box then holds TEXT.
+expect_enter_presses_rot() {
+    xdotool key Tab Tab Return # from the box to "Farbe aus Palette", to "Rot", Enter
+    expect_text "$1" "after Tab, Tab and Enter"
+    echo "Enter pressed the focused button"
+}
+
+# expect_wrapped_word_marked: in a tooltip pasted with CR LF, a double click on
+# a word that stands behind a tag's code marks that word alone, also where
+# the box wraps it. The word is longer than two lines of the box, so a click
+# at the middle of the second line is on it, whatever the font and wherever
+# the box breaks the first line (Qt breaks it behind the "|").
+expect_wrapped_word_marked() {
+    word=Donaudampfschifffahrtsgesellschaftskapitaenswitwenrentenversicherungsanstalt
+    printf '|cffffcc00%s|r|nLevel 1\r\nSummons a |cffffcc00Water Elemental|r.' "$word" | xclip -selection clipboard
+    xdotool key ctrl+a ctrl+v
+    xdotool mousemove --window "$window" 150 48 click --repeat 2 --delay 80 1
+    xdotool mousemove --window "$window" $(center Button5) click 1 # Gelb
+    expect_text "|cffffcc00|cFFFFFF00$word|r|r|nLevel 1
+Summons a |cffffcc00Water Elemental|r." "after a double click on a word behind a tag's code, and Gelb"
+    echo "a double click marked the wrapped word behind the tag's code alone"
+}
+
 # wait_for_windows N: waits until the program shows N windows (its window,
 # and a menu or dialog above it).
 wait_for_windows() {

@@ -34,14 +34,7 @@ xdotool type --delay 5 "foo bar"
 xdotool mousemove --window "$window" $memo click 2 # no program offers an X11 selection yet
 expect_text "foo bar" "after a middle click with no X11 selection"
 xdotool mousemove --window "$window" 20 31 click --repeat 2 1 # marks "foo"
-xdotool key End shift+Left shift+Left shift+Left              # marks "bar" by keyboard
-xdotool mousemove --window "$window" $memo click 3            # right click over the box
-wait_for_windows 2                                            # the context menu
-xdotool key Escape
-wait_for_windows 1
-xdotool mousemove --window "$window" $(center Button1) click 1 # Rot
-expect_text "foo |cFFFF0000bar|r" "after a right click and Rot"
-echo "a right click remembered the marked text, and the keys went back to the box"
+expect_right_click_remembers "foo |cFFFF0000bar|r" # "bar"
 
 xdotool key Home shift+Right shift+Right shift+Right # marks "foo", the X11 selection
 xdotool mousemove --window "$window" $memo click 2   # pastes it at the end
@@ -49,9 +42,7 @@ xdotool mousemove --window "$window" $(center Button2) click 1 # Blau
 expect_text "|cFF0000FFfoo|r |cFFFF0000bar|r|cFF0000FFfoo|r" "after a middle click and Blau"
 echo "a middle click remembered the marked text before pasting it"
 
-xdotool key Tab Tab Return # from the box to "Farbe aus Palette", to "Rot", Enter
-expect_text "|cFF0000FF|cFFFF0000foo|r|r |cFFFF0000bar|r|cFF0000FF|cFFFF0000foo|r|r" "after Tab, Tab and Enter"
-echo "Enter pressed the focused button"
+expect_enter_presses_rot "|cFF0000FF|cFFFF0000foo|r|r |cFFFF0000bar|r|cFF0000FF|cFFFF0000foo|r|r"
 
 xdotool mousemove --window "$window" $(center Button10) click 1 # Farbe aus Palette
 wait_for_windows 2
@@ -69,14 +60,4 @@ xdotool type --delay 5 "!"
 expect_text "|cFF0000FF|cFFFF0000foo|r|r |cFFFF0000bar|r|cFF0000FF|cFFFF0000foo|r|r!" "after Escape in the colour dialog"
 echo "the colour dialog opened over the window, and after Escape the keys went to the box"
 
-# The word behind the code is longer than two lines of the box, so it wraps,
-# and a click at the middle of the second line is on it, whatever the font
-# and wherever the box breaks the first line (Qt breaks it behind the "|").
-word=Donaudampfschifffahrtsgesellschaftskapitaenswitwenrentenversicherungsanstalt
-printf '|cffffcc00%s|r|nLevel 1\r\nSummons a |cffffcc00Water Elemental|r.' "$word" | xclip -selection clipboard
-xdotool key ctrl+a ctrl+v
-xdotool mousemove --window "$window" 150 48 click --repeat 2 --delay 80 1
-xdotool mousemove --window "$window" $(center Button5) click 1 # Gelb
-expect_text "|cffffcc00|cFFFFFF00$word|r|r|nLevel 1
-Summons a |cffffcc00Water Elemental|r." "after a double click on a word behind a tag's code, and Gelb"
-echo "a double click marked the wrapped word behind the tag's code alone"
+expect_wrapped_word_marked

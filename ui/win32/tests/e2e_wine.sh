@@ -54,18 +54,9 @@ xdotool mousemove --window "$window" $(center Button2) click --repeat 2 --delay 
 expect_text "$blue bar" "after a double click on Blau"
 echo "a double click on a colour button made two commands"
 
-xdotool key End shift+Left shift+Left shift+Left  # marks "bar" by keyboard
-xdotool mousemove --window "$window" $memo click 3 # right click over the box
-wait_for_windows 2                                 # the context menu
-xdotool key Escape
-wait_for_windows 1
-xdotool mousemove --window "$window" $(center Button1) click 1 # Rot
-expect_text "$blue |cFFFF0000bar|r" "after a right click and Rot"
-echo "a right click remembered the marked text, and the keys went back to the box"
+expect_right_click_remembers "$blue |cFFFF0000bar|r" # "bar"
 
-xdotool key Tab Tab Return # from the box to "Farbe aus Palette", to "Rot", Enter
-expect_text "$blue |cFFFF0000|cFFFF0000bar|r|r" "after Tab, Tab and Enter"
-echo "Enter pressed the focused button"
+expect_enter_presses_rot "$blue |cFFFF0000|cFFFF0000bar|r|r"
 
 xdotool mousemove --window "$window" $(center Button10) click 1 # Farbe aus Palette
 wait_for_windows 2
@@ -84,14 +75,4 @@ expect_text "$blue |cFFFF0000|cFFFF0000|cFF000000bar|r|r|r
 bar" "after the colour dialog cancelled, Enter and typing"
 echo "after a cancelled colour dialog, the keys went to the box, and Enter broke the line"
 
-# The word behind the code is longer than two lines of the box, so it wraps,
-# and a click at the middle of the second line is on it, whatever the font
-# and wherever the box breaks the first line (Qt breaks it behind the "|").
-word=Donaudampfschifffahrtsgesellschaftskapitaenswitwenrentenversicherungsanstalt
-printf '|cffffcc00%s|r|nLevel 1\r\nSummons a |cffffcc00Water Elemental|r.' "$word" | xclip -selection clipboard
-xdotool key ctrl+a ctrl+v
-xdotool mousemove --window "$window" 150 48 click --repeat 2 --delay 80 1
-xdotool mousemove --window "$window" $(center Button5) click 1 # Gelb
-expect_text "|cffffcc00|cFFFFFF00$word|r|r|nLevel 1
-Summons a |cffffcc00Water Elemental|r." "after a double click on a word behind a tag's code, and Gelb"
-echo "a double click marked the wrapped word behind the tag's code alone"
+expect_wrapped_word_marked
