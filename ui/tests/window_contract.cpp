@@ -14,27 +14,6 @@ namespace contract {
 
 namespace {
 
-// The layout's UTF-8 as the UTF-16 that the drivers give.
-std::u16string Utf16FromUtf8(std::string_view utf8)
-{
-    std::u16string utf16;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k)
-            point = (point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        if (point >= 0x10000) {
-            utf16 += static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
-            utf16 += static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
-        } else {
-            utf16 += static_cast<char16_t>(point);
-        }
-        i += length;
-    }
-    return utf16;
-}
-
 // The button of the preset with that index, and the preset's code.
 std::string_view PresetButton(std::size_t preset)
 {
@@ -725,7 +704,7 @@ void ControlsStandWhereTheLayoutPutsThem(WindowDriver &driver, Checks &checks)
         const std::string name(expected.name);
         const ControlView control = driver.Control(expected.name);
         const form1::Rect &bounds = control.bounds;
-        checks.Equal(control.caption, Utf16FromUtf8(expected.caption), name + "'s caption");
+        checks.Equal(control.caption, expected.caption, name + "'s caption");
         checks.Expect(bounds.left == expected.bounds.left && bounds.top == expected.bounds.top
                 && bounds.height == expected.bounds.height,
             name + " at the layout's place and height");
@@ -769,8 +748,7 @@ void ScreenReadersReadTheNames(WindowDriver &driver, Checks &checks)
             continue;
         const std::string_view expected
             = control.kind == form1::Kind::Memo ? form1::Named("Label2").caption : control.caption;
-        checks.Equal(driver.Control(control.name).accessibleName, Utf16FromUtf8(expected),
-            std::string(control.name) + "'s name");
+        checks.Equal(driver.Control(control.name).accessibleName, expected, std::string(control.name) + "'s name");
     }
 }
 

@@ -57,13 +57,15 @@ struct ControlView {
     // Its place in the window's client area, in pixels at the layout's dots
     // per inch.
     form1::Rect bounds;
-    std::u16string caption;
+    // UTF-8, as the layout has it, like the font's name and the name that
+    // screen readers read.
+    std::string caption;
     // The width of the caption in the control's font, in the same pixels.
     int captionWidth;
     std::string fontName;
     int fontPixelHeight;
     // The name that screen readers read for it.
-    std::u16string accessibleName;
+    std::string accessibleName;
 };
 
 class WindowDriver {

@@ -251,9 +251,9 @@ contract::ControlView FormDriver::Control(std::string_view name) const
     const QRect bounds = widget->geometry();
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(widget));
     const QString accessibleName = accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
-    return {{bounds.x(), bounds.y(), bounds.width(), bounds.height()}, std::u16string(form1::Utf16(caption)),
+    return {{bounds.x(), bounds.y(), bounds.width(), bounds.height()}, caption.toStdString(),
         widget->fontMetrics().horizontalAdvance(caption), widget->font().family().toStdString(),
-        widget->font().pixelSize(), std::u16string(form1::Utf16(accessibleName))};
+        widget->font().pixelSize(), accessibleName.toStdString()};
 }
 
 std::string FormDriver::FocusedControl() const

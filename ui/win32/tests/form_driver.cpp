@@ -472,10 +472,9 @@ contract::ControlView FormDriver::Control(std::string_view name) const
     }
     // The box's own text is no caption.
     const std::wstring caption = control == memo() ? std::wstring() : WindowText(control);
-    const auto utf16 = [](const std::wstring &text) { return std::u16string(form1::Utf16(text)); };
     return {{unscaled(bounds.left), unscaled(bounds.top), unscaled(bounds.right - bounds.left),
                 unscaled(bounds.bottom - bounds.top)},
-        utf16(caption), unscaled(captionWidth), Utf8(font.lfFaceName), unscaled(-font.lfHeight), utf16(accessibleName)};
+        Utf8(caption), unscaled(captionWidth), Utf8(font.lfFaceName), unscaled(-font.lfHeight), Utf8(accessibleName)};
 }
 
 std::string FormDriver::FocusedControl() const
