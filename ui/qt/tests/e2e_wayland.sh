@@ -107,6 +107,10 @@ run_in_weston() {
     [ "$role" = "$expected_role" ] || fail "$mode: the window's role is $role, not $expected_role"
     echo "$mode: the program runs as $([ "$role" = xdg_toplevel ] && echo a Wayland || echo an X11) client"
 
+    # weston's X11 backend takes the pointer's input only once the pointer
+    # has entered its window; where the window opened under the pointer (the
+    # middle of the screen), no enter came, and every click went nowhere.
+    xdotool mousemove 1000 700 # off weston's 640x480 window
     memo=$(center Memo1)
     click_client $memo
     typed='fire|r and |cffffcc00fire|r'
