@@ -129,6 +129,29 @@ inline OccurrenceFinder DefaultOccurrenceFinder()
     };
 }
 
+// Whether `bytes` of memory can be had now, asked (and given back at once)
+// before a step that would not survive running out half-way.
+using MemoryProbe = std::function<bool(std::size_t bytes)>;
+
+// The memory that the program can really have, which the window asks
+// unless a test gives it a stand-in.
+inline MemoryProbe DefaultMemoryProbe()
+{
+    return [](std::size_t bytes) {
+        void *probe = ::operator new(bytes, std::nothrow);
+        ::operator delete(probe);
+        return probe != nullptr;
+    };
+}
+
+// What the window asks of the system besides the toolkit: where a selection
+// occurs, and whether there is the memory for a step. The program's own, or
+// a test's stand-ins.
+struct Services {
+    OccurrenceFinder findOccurrences = DefaultOccurrenceFinder();
+    MemoryProbe haveMemory = DefaultMemoryProbe();
+};
+
 // The colour command of ApplyColor: the occurrences of `selection` in the
 // box's `text`, as `find` gives them, coloured with `code`.
 inline markup::ColorCommand<char16_t> MakeColorCommand(

@@ -9,11 +9,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QtGlobal>
 
 #include <memory>
 #include <new>
@@ -28,13 +30,234 @@ QString WithLineFeeds(QString raw)
     return raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
+// The document's text from `start`, `length` characters.
+QString DocumentText(QTextDocument *document, std::size_t start, std::size_t length)
+{
+    QTextCursor cursor(document);
+    cursor.setPosition(static_cast<int>(start));
+    cursor.setPosition(static_cast<int>(start + length), QTextCursor::KeepAnchor);
+    return WithLineFeeds(cursor.selectedText());
+}
+
 // Whether a command has so many tags for the length of its text that the
 // document takes them faster as its whole new text than one by one. Putting
-// a tag end in or taking it out costs about what 40 characters of a whole
-// text do (QPlainTextEdit, Qt 6.4: ui_bench).
-bool ReplacesWholeText(const QTextDocument &document, const markup::ColorCommand<char16_t> &command)
+// one end of a tag in or taking it out costs about what 100 characters of a
+// whole new text do (QPlainTextEdit, Qt 6.4: ui_bench).
+bool ReplacesWholeText(std::size_t textLength, const markup::ColorCommand<char16_t> &command)
 {
-    return 40 * command.pieceCount() > static_cast<std::size_t>(document.characterCount());
+    return 100 * command.pieceCount() > textLength;
+}
+
+// How a key changes the text, for the undo history, where it does.
+form1::UndoHistory::EditKind EditKindOf(const QKeyEvent *key, bool marked, bool overtyping)
+{
+    using Kind = form1::UndoHistory::EditKind;
+    if (key->matches(QKeySequence::DeleteStartOfWord) || key->key() == Qt::Key_Backspace)
+        return marked ? Kind::Other : Kind::DeletingBackward;
+    if (key->matches(QKeySequence::DeleteEndOfWord) || key->matches(QKeySequence::Delete))
+        return marked ? Kind::Other : Kind::DeletingForward;
+    const QString text = key->text();
+    const bool typed = !text.isEmpty() && (text.front().isPrint() || text.front() == QLatin1Char('\r'))
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!typed)
+        return Kind::Other;
+    return overtyping && !marked ? Kind::Overtyping : Kind::Typing;
+}
+
+} // namespace
+
+/*
+ * One event of the user's that may edit the text (a key, a drop, an input
+ * method's text): what it changes is one step of the history, of the kind
+ * given. A key that overtypes, for one, takes a character out and puts one in
+ * as two changes of the document.
+ */
+class TMemo::OneStep {
+public:
+    OneStep(TMemo *memo, form1::UndoHistory::EditKind kind)
+        : memo_(memo)
+        , outer_(memo->step_)
+        , kind_(kind)
+        , before_(memo->CurrentPlace())
+    {
+        if (outer_ == nullptr)
+            memo_->step_ = this;
+    }
+    OneStep(const OneStep &) = delete;
+    OneStep &operator=(const OneStep &) = delete;
+
+    ~OneStep()
+    {
+        if (outer_ != nullptr)
+            return;
+        memo_->step_ = nullptr;
+        if (edit_) {
+            TApplication::Reported([this] {
+                try {
+                    memo_->history_.RecordEdit(*edit_, kind_, before_, memo_->CurrentPlace());
+                } catch (const std::bad_alloc &) {
+                    // Without the memory to record the edit, the box takes
+                    // it back, so that the history still fits the text.
+                    memo_->ReplaceText(edit_->start, edit_->inserted.size(), form1::FromUtf16<QString>(edit_->removed));
+                    memo_->ShowPlace(before_);
+                    throw form1::WindowError(form1::kOutOfMemory);
+                }
+            });
+        }
+        memo_->shownPlace_ = memo_->CurrentPlace();
+    }
+
+    // Adds a change of the document, made to `text` (the box's text before
+    // it), to what the event has changed so far.
+    void Add(form1::Edit change, QStringView text)
+    {
+        if (!edit_) {
+            edit_ = std::move(change);
+            return;
+        }
+        // Both as places in `text`: what the event has put in so far, and
+        // what the change takes out.
+        form1::Edit &sofar = *edit_;
+        const std::size_t start = std::min(sofar.start, change.start);
+        const std::size_t end = std::max(sofar.start + sofar.inserted.size(), change.start + change.removed.size());
+        const auto between = [text](std::size_t from, std::size_t to) {
+            return from < to ? form1::Utf16(text.mid(static_cast<qsizetype>(from), static_cast<qsizetype>(to - from)))
+                             : std::u16string_view();
+        };
+        std::u16string removed(between(start, sofar.start));
+        removed.append(sofar.removed).append(between(sofar.start + sofar.inserted.size(), end));
+        std::u16string inserted(between(start, change.start));
+        inserted.append(change.inserted).append(between(change.start + change.removed.size(), end));
+        sofar = {start, std::move(removed), std::move(inserted)};
+    }
+
+private:
+    TMemo *memo_;
+    OneStep *outer_;
+    form1::UndoHistory::EditKind kind_;
+    form1::Place before_;
+    std::optional<form1::Edit> edit_;
+};
+
+TMemo::TMemo(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    // Every tag of a command would be a step of QTextDocument's own, kept
+    // with the cursors it moved; the box's history holds the command.
+    document()->setUndoRedoEnabled(false);
+    connect(document(), &QTextDocument::contentsChange, this, &TMemo::TakeChange);
+    const auto shown = [this] {
+        if (step_ == nullptr && !changingText_)
+            shownPlace_ = CurrentPlace();
+    };
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, shown);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, shown);
+}
+
+QString TMemo::SelectedText() const
+{
+    return WithLineFeeds(textCursor().selectedText());
+}
+
+// Takes a change of the document that the box did not make itself: into
+// text_, and as the user's edit into the history. QTextDocument reports some
+// changes (setPlainText's) in parts whose lengths do not add up; the box then
+// takes the whole text anew.
+void TMemo::TakeChange(int position, int removed, int added)
+{
+    if (changingText_ || takingBack_)
+        return;
+    try {
+        const auto start = static_cast<std::size_t>(position);
+        const auto oldLength = static_cast<std::size_t>(text_.size());
+        const auto newLength = static_cast<std::size_t>(document()->characterCount() - 1);
+        // The document counts the end of its last block, which the text
+        // does not have.
+        const std::size_t removedHere = start <= oldLength ? std::min<std::size_t>(removed, oldLength - start) : 0;
+        form1::Edit edit;
+        if (start > oldLength || newLength + removedHere < oldLength
+            || newLength + removedHere - oldLength > static_cast<std::size_t>(added)) {
+            edit = WholeTextEdit(WithLineFeeds(document()->toRawText()));
+        } else {
+            const std::size_t insertedHere = newLength + removedHere - oldLength;
+            edit = {start, std::u16string(form1::Utf16(QStringView(text_).mid(position, removedHere))),
+                std::u16string(form1::Utf16(DocumentText(document(), start, insertedHere)))};
+        }
+        if (edit.removed != edit.inserted)
+            TakeEdit(std::move(edit));
+    } catch (...) {
+        // Qt's text classes call this from the middle of a change, in code
+        // that knows no exceptions: the box takes the change back once they
+        // are done with it, as it would have if the change had failed.
+        takingBack_ = true;
+        QMetaObject::invokeMethod(this, &TMemo::TakeBackLostChange, Qt::QueuedConnection);
+    }
+}
+
+void TMemo::TakeBackLostChange()
+{
+    TApplication::Reported([this] {
+        {
+            const bool wasChanging = std::exchange(changingText_, true);
+            const auto done = qScopeGuard([&] {
+                changingText_ = wasChanging;
+                takingBack_ = false;
+            });
+            document()->setPlainText(text_);
+        }
+        ShowPlace(shownPlace_);
+        throw form1::WindowError(form1::kOutOfMemory);
+    });
+}
+
+// Where `now` differs from text_: all between their common start and end.
+form1::Edit TMemo::WholeTextEdit(QString now) const
+{
+    const std::u16string_view before = form1::Utf16(text_);
+    const std::u16string_view after = form1::Utf16(now);
+    const std::size_t limit = std::min(before.size(), after.size());
+    std::size_t prefix = 0;
+    while (prefix < limit && before[prefix] == after[prefix])
+        ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < limit - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return {prefix, std::u16string(before.substr(prefix, before.size() - prefix - suffix)),
+        std::u16string(after.substr(prefix, after.size() - prefix - suffix))};
+}
+
+// Takes the user's edit into the history, or into the step of the event that
+// makes it, and into text_: both, or, where memory runs out, neither.
+void TMemo::TakeEdit(form1::Edit edit)
+{
+    const auto start = static_cast<qsizetype>(edit.start);
+    const auto removed = static_cast<qsizetype>(edit.removed.size());
+    const QString inserted = form1::FromUtf16<QString>(edit.inserted);
+    // Made room for first, so that the replacement cannot fail once the
+    // history has the edit.
+    text_.reserve(text_.size() - removed + inserted.size());
+    if (step_ != nullptr) {
+        step_->Add(std::move(edit), text_);
+    } else {
+        const form1::Place after = CurrentPlace();
+        history_.RecordEdit(std::move(edit), form1::UndoHistory::EditKind::Other, shownPlace_, after);
+        shownPlace_ = after;
+    }
+    text_.replace(start, removed, inserted);
+}
+
+void TMemo::ReplaceText(std::size_t start, std::size_t length, const QString &with)
+{
+    const bool wasChanging = std::exchange(changingText_, true);
+    const auto done = qScopeGuard([&] { changingText_ = wasChanging; });
+    // Made room for first, so that the copy cannot fail once the document
+    // has the change.
+    text_.reserve(text_.size() - static_cast<qsizetype>(length) + with.size());
+    QTextCursor cursor(document());
+    cursor.setPosition(static_cast<int>(start));
+    cursor.setPosition(static_cast<int>(start + length), QTextCursor::KeepAnchor);
+    cursor.insertText(with);
+    text_.replace(static_cast<qsizetype>(start), static_cast<qsizetype>(length), with);
 }
 
 // Qt's text classes do not survive running out of memory half-way through an
@@ -43,241 +266,177 @@ bool ReplacesWholeText(const QTextDocument &document, const markup::ColorCommand
 // the document is touched. The document's text buffer may move to one of
 // twice its size, every tag splits pieces of its piece table, which may move
 // to one of twice its size too, and the changed lines are laid out anew; a
-// whole new text takes two copies of the text besides, and lands in the
-// text buffer whole.
-bool HaveMemoryForTags(const QTextDocument &document, const markup::ColorCommand<char16_t> &command)
+// whole new text takes the document's copy of it, its layout and the box's
+// own copy besides.
+bool TMemo::HaveMemoryForTags(const markup::ColorCommand<char16_t> &command) const
 {
     constexpr std::size_t kPerTag = 192;
     constexpr std::size_t kSlack = 8 << 20;
-    const std::size_t characters = static_cast<std::size_t>(document.characterCount()) + command.growth();
-    const std::size_t copies = ReplacesWholeText(document, command) ? 10 : 4;
-    void *probe = ::operator new(copies *characters + kPerTag * command.starts().size() + kSlack, std::nothrow);
-    ::operator delete(probe);
-    return probe != nullptr;
+    const std::size_t characters = static_cast<std::size_t>(text_.size()) + command.growth();
+    const std::size_t copies = ReplacesWholeText(characters, command) ? 10 : 4;
+    return haveMemory_(copies * characters * sizeof(char16_t) + kPerTag * command.starts().size() + kSlack);
 }
 
-} // namespace
-
-/*
- * A colour command as an undo step that holds the command (where its tags
- * go), not copies of the text, so that twenty commands on a long text cost
- * little more than the tags themselves. QTextDocument records nothing of the
- * edits made while it undoes or redoes a step, so the tags go in through
- * redo(): the step is put on the stack, taken back while it has done nothing
- * yet, and redone.
- *
- * Undo takes the pieces of the tags out from the back of the text, redo puts
- * them in from the front, so that the text always holds the first so many of
- * them. Qt's text classes are not safe for errors that leave them half-way,
- * so no error leaves undo() or redo(): where one happens, the pieces moved so
- * far are moved back, and the box hears how the step went.
- */
-class TMemo::TagInsertion : public QAbstractUndoItem {
-public:
-    TagInsertion(TMemo *memo, markup::ColorCommand<char16_t> command, Place before)
-        : memo_(memo)
-        , command_(std::move(command))
-        , before_(before)
-    { }
-
-    // From now on the step is the user's undo or redo, which asks for its
-    // memory first, as the command did.
-    void probeMemoryFirst() { probe_ = true; }
-
-    // Makes a step that failed the first time one that does nothing.
-    void forget()
-    {
-        command_ = markup::ColorCommand<char16_t>({}, 0, {});
-        inDocument_ = 0;
+// Puts the tags of `command` into the text, or takes them out: one by one,
+// or, where there are many, as the whole new text. Where memory runs out
+// half-way, what was done is undone, and std::bad_alloc says so; where even
+// that fails, the box holds what the document holds, and a WindowError with
+// kStepPartlyDone says so.
+void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
+{
+    const bool wasChanging = std::exchange(changingText_, true);
+    const auto done = qScopeGuard([&] { changingText_ = wasChanging; });
+    if (ReplacesWholeText(static_cast<std::size_t>(text_.size()), command)) {
+        const std::u16string_view text = form1::Utf16(text_);
+        const QString changed = form1::FromUtf16<QString>(in ? command.Apply(text) : command.Revert(text));
+        document()->setPlainText(changed);
+        text_ = changed;
+        return;
     }
-
-    void undo() override { MoveTo(0, before_); }
-
-    void redo() override
-    {
-        const auto moved = [this](int position) {
-            return static_cast<int>(command_.ColoredPosition(static_cast<std::size_t>(position)));
-        };
-        MoveTo(command_.pieceCount(), {moved(before_.anchor), moved(before_.caret), moved(before_.top)});
-    }
-
-private:
-    using Outcome = StepReport::Outcome;
-
-    void MoveTo(std::size_t goal, const Place &place) noexcept
-    {
-        if (inDocument_ == goal)
-            return;
-        memo_->stepReport_ = StepReport {Attempt(goal), place};
-    }
-
-    Outcome Attempt(std::size_t goal) noexcept
-    {
-        const std::size_t start = inDocument_;
+    // Put in from the front, or taken out from the back, so that every
+    // tag end's place holds while the others move. One edit block, so that
+    // the document lays out the changed lines once, not once for every tag
+    // end.
+    QTextCursor block(document());
+    block.beginEditBlock();
+    const auto blockDone = qScopeGuard([&] { block.endEditBlock(); });
+    const std::size_t count = command.pieceCount();
+    std::size_t moved = 0;
+    const auto move = [&](std::size_t step, bool putIn) {
+        const auto piece = command.piece(in ? step : count - 1 - step);
+        if (putIn)
+            ReplaceText(piece.position, 0, form1::FromUtf16<QString>(piece.text));
+        else
+            ReplaceText(piece.position, piece.text.size(), {});
+    };
+    try {
+        for (; moved < count; ++moved)
+            move(moved, in);
+    } catch (...) {
         try {
-            if (probe_ && !HaveMemoryForTags(*memo_->document(), command_))
-                return Outcome::Refused;
-            Move(goal);
-            return Outcome::Done;
-        } catch (...) { }
-        try {
-            Move(start);
-            return Outcome::Refused;
+            while (moved-- > 0)
+                move(moved, !in);
         } catch (...) {
-            return Outcome::PartlyDone;
+            text_ = WithLineFeeds(document()->toRawText());
+            throw form1::WindowError(form1::kStepPartlyDone);
         }
+        throw;
     }
-
-    void Move(std::size_t goal)
-    {
-        if (goal == inDocument_)
-            return;
-        QTextCursor cursor(memo_->document());
-        // The text of a plain text box has one format throughout; taking it
-        // once spares every insertion the lookup of its own.
-        const QTextCharFormat format = cursor.charFormat();
-        if (ReplacesWholeText(*memo_->document(), command_)) {
-            const QString text = memo_->Text();
-            const std::u16string changed
-                = goal > inDocument_ ? command_.Apply(form1::Utf16(text)) : command_.Revert(form1::Utf16(text));
-            cursor.select(QTextCursor::Document);
-            cursor.insertText(form1::FromUtf16<QString>(changed), format);
-            inDocument_ = goal;
-            return;
-        }
-        const QString opening = form1::FromUtf16<QString>(command_.piece(0).text);
-        const QString closing = form1::FromUtf16<QString>(command_.piece(1).text);
-        for (; inDocument_ < goal; ++inDocument_) {
-            cursor.setPosition(static_cast<int>(command_.piece(inDocument_).position));
-            cursor.insertText(inDocument_ % 2 == 0 ? opening : closing, format);
-        }
-        for (; inDocument_ > goal; --inDocument_) {
-            const auto piece = command_.piece(inDocument_ - 1);
-            cursor.setPosition(static_cast<int>(piece.position));
-            cursor.setPosition(static_cast<int>(piece.position + piece.text.size()), QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-        }
-    }
-
-    TMemo *memo_;
-    markup::ColorCommand<char16_t> command_;
-    Place before_;
-    // How many of the command's pieces the text holds: the first so many.
-    std::size_t inDocument_ = 0;
-    bool probe_ = false;
-};
-
-TMemo::TMemo(QWidget *parent)
-    : QPlainTextEdit(parent)
-{ }
-
-QString TMemo::Text() const
-{
-    // toPlainText() would turn no-break spaces into spaces.
-    return WithLineFeeds(document()->toRawText());
-}
-
-QString TMemo::SelectedText() const
-{
-    return WithLineFeeds(textCursor().selectedText());
 }
 
 void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
 {
     if (command.empty())
         return;
-    if (!HaveMemoryForTags(*document(), command))
+    if (!HaveMemoryForTags(command))
         throw form1::WindowError(form1::kOutOfMemory);
-
-    auto *insertion = new TagInsertion(this, command, CurrentPlace());
-    document()->appendUndoItem(insertion);
-    stepReport_.reset();
-    document()->undo();
-    document()->redo();
-    const StepReport report = *std::exchange(stepReport_, std::nullopt);
-    if (report.outcome != StepReport::Outcome::Done) {
-        // The step is undone (the text is as it was before the command) and
-        // stays on the redo side, emptied, so that redoing it changes
-        // nothing.
-        insertion->forget();
-        document()->undo();
-        if (report.outcome == StepReport::Outcome::PartlyDone) {
-            document()->clearUndoRedoStacks();
-            throw form1::WindowError(form1::kStepPartlyDone);
+    const form1::Place before = CurrentPlace();
+    const auto moved = [&command](std::size_t position) { return command.ColoredPosition(position); };
+    const form1::Place after {moved(before.anchor), moved(before.caret), moved(before.top)};
+    try {
+        SetTags(command, true);
+        try {
+            history_.RecordCommand(command, before, after);
+        } catch (...) {
+            SetTags(command, false);
+            throw;
         }
+    } catch (const std::bad_alloc &) {
+        ShowPlace(before);
         throw form1::WindowError(form1::kOutOfMemory);
+    } catch (const form1::WindowError &) {
+        history_.Clear();
+        throw;
     }
-    insertion->probeMemoryFirst();
-    ShowPlace(report.place);
+    ShowPlace(after);
 }
 
-TMemo::Place TMemo::CurrentPlace() const
+// Takes back the newest step of the history, or brings back the one undone
+// last, with the marking and the view of its side. Where there is not the
+// memory for it, the text stays as it was, and so does the history.
+void TMemo::UndoOrRedo(bool undo)
+{
+    const form1::UndoHistory::Step *step = undo ? history_.ToUndo() : history_.ToRedo();
+    if (step == nullptr)
+        return;
+    const WaitCursor waiting;
+    const form1::Place here = CurrentPlace();
+    try {
+        if (const auto *edit = std::get_if<form1::Edit>(&step->change)) {
+            const std::u16string_view out = undo ? edit->inserted : edit->removed;
+            const std::u16string_view in = undo ? edit->removed : edit->inserted;
+            if (!haveMemory_(
+                    2 * form1::LengthAfter(*step, undo, static_cast<std::size_t>(text_.size())) * sizeof(char16_t)))
+                throw std::bad_alloc();
+            ReplaceText(edit->start, out.size(), form1::FromUtf16<QString>(in));
+        } else {
+            const auto &command = std::get<markup::ColorCommand<char16_t>>(step->change);
+            if (!HaveMemoryForTags(command))
+                throw std::bad_alloc();
+            SetTags(command, !undo);
+        }
+    } catch (const std::bad_alloc &) {
+        ShowPlace(here);
+        throw form1::WindowError(undo ? form1::kUndoRefused : form1::kRedoRefused);
+    } catch (const form1::WindowError &) {
+        history_.Clear();
+        throw;
+    }
+    ShowPlace(undo ? step->before : step->after);
+    if (undo)
+        history_.Undone();
+    else
+        history_.Redone();
+}
+
+form1::Place TMemo::CurrentPlace() const
 {
     const QTextCursor cursor = textCursor();
-    return {cursor.anchor(), cursor.position(), TopPosition()};
+    return {static_cast<std::size_t>(cursor.anchor()), static_cast<std::size_t>(cursor.position()), TopPosition()};
 }
 
-int TMemo::TopPosition() const
+std::size_t TMemo::TopPosition() const
 {
     // The scroll bar counts lines as the box shows them, each line of a
     // wrapped paragraph on its own.
     const QTextBlock block = firstVisibleBlock();
     const QTextLine line = block.layout()->lineAt(verticalScrollBar()->value() - block.firstLineNumber());
-    return block.position() + (line.isValid() ? line.textStart() : 0);
+    return static_cast<std::size_t>(block.position() + (line.isValid() ? line.textStart() : 0));
 }
 
-void TMemo::ShowPlace(const Place &place)
+void TMemo::ShowPlace(const form1::Place &place)
 {
     QTextCursor cursor(document());
-    cursor.setPosition(place.anchor);
-    cursor.setPosition(place.caret, QTextCursor::KeepAnchor);
+    cursor.setPosition(static_cast<int>(place.anchor));
+    cursor.setPosition(static_cast<int>(place.caret), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 
-    const QTextBlock block = document()->findBlock(place.top);
+    const QTextBlock block = document()->findBlock(static_cast<int>(place.top));
     if (auto *layout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout()))
         layout->ensureBlockLayout(block);
-    const QTextLine line = block.layout()->lineForTextPosition(place.top - block.position());
+    const QTextLine line = block.layout()->lineForTextPosition(static_cast<int>(place.top) - block.position());
     verticalScrollBar()->setValue(block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0));
     ensureCursorVisible();
+    shownPlace_ = CurrentPlace();
     // Painted now, while the wait cursor still shows.
     viewport()->repaint();
 }
 
-// Undoes or redoes one step: an edit of the box's own, or a colour command,
-// which also brings back its place. Where a colour command's step finds no
-// memory, the text stays as it is and an error says so.
-void TMemo::UndoOrRedo(bool undo)
-{
-    const WaitCursor waiting;
-    stepReport_.reset();
-    undo ? QPlainTextEdit::undo() : QPlainTextEdit::redo();
-    const std::optional<StepReport> report = std::exchange(stepReport_, std::nullopt);
-    if (!report)
-        return;
-    switch (report->outcome) {
-    case StepReport::Outcome::Done:
-        ShowPlace(report->place);
-        return;
-    case StepReport::Outcome::Refused:
-        // The history has moved the step to its other side, but the text is
-        // still that of the side it came from: moving it back puts the
-        // history in line with the text again, and changes no text.
-        undo ? QPlainTextEdit::redo() : QPlainTextEdit::undo();
-        stepReport_.reset();
-        throw form1::WindowError(undo ? form1::kUndoRefused : form1::kRedoRefused);
-    case StepReport::Outcome::PartlyDone:
-        document()->clearUndoRedoStacks();
-        throw form1::WindowError(form1::kStepPartlyDone);
-    }
-}
-
 void TMemo::keyPressEvent(QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+    const bool redo = event->matches(QKeySequence::Redo)
+        || (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier);
+    if (event->matches(QKeySequence::Undo) || redo) {
         event->accept();
-        TApplication::Reported([&] { UndoOrRedo(event->matches(QKeySequence::Undo)); });
+        TApplication::Reported([&] { UndoOrRedo(!redo); });
         return;
     }
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+        setOverwriteMode(!overwriteMode());
+        event->accept();
+        return;
+    }
+    const OneStep step(this, EditKindOf(event, textCursor().hasSelection(), overwriteMode()));
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && event->modifiers().testFlag(Qt::ShiftModifier)) {
         // QPlainTextEdit breaks the line with a line separator (U+2028) on
@@ -290,6 +449,18 @@ void TMemo::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent *event)
+{
+    const OneStep step(this, form1::UndoHistory::EditKind::Other);
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void TMemo::dropEvent(QDropEvent *event)
+{
+    const OneStep step(this, form1::UndoHistory::EditKind::Other);
+    QPlainTextEdit::dropEvent(event);
 }
 
 void TMemo::mousePressEvent(QMouseEvent *event)
@@ -352,6 +523,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent *event)
     // reports nothing marked.
     if (event->button() == Qt::MiddleButton) {
         report();
+        const OneStep step(this, form1::UndoHistory::EditKind::Other);
         QPlainTextEdit::mouseReleaseEvent(event);
     } else {
         QPlainTextEdit::mouseReleaseEvent(event);
@@ -366,11 +538,13 @@ void TMemo::contextMenuEvent(QContextMenuEvent *event)
     if (event->reason() == QContextMenuEvent::Mouse)
         emit mouseReleased(Qt::RightButton, event->modifiers(), event->pos());
 
-    // The box's own menu, whose undo and redo go the way of the keys.
+    // The box's own menu, whose undo and redo go the way of the keys, and
+    // are there where the box's history has a step to take.
     QMenu *menu = createStandardContextMenu(event->pos());
     for (const auto &[name, undo] : {std::pair {"edit-undo", true}, std::pair {"edit-redo", false}}) {
         if (auto *action = menu->findChild<QAction *>(QLatin1String(name))) {
             disconnect(action, &QAction::triggered, nullptr, nullptr);
+            action->setEnabled((undo ? history_.ToUndo() : history_.ToRedo()) != nullptr);
             connect(action, &QAction::triggered, this,
                 [this, undo = undo] { TApplication::Reported([&] { UndoOrRedo(undo); }); });
         }

@@ -2,6 +2,7 @@
 
 #include "markup/colorize.h"
 #include "ui/form1_common.h"
+#include "ui/undo_history.h"
 
 #include <QPlainTextEdit>
 
@@ -11,20 +12,33 @@
 // "\n", every other character (no-break spaces, pasted line separators) is
 // what the box holds. Copying, cutting and dragging out give exactly that
 // text too, where QPlainTextEdit's own would fold no-break spaces and line
-// separators. Enter and Shift+Enter both break the line. A double click
-// marks the word under the mouse (markup::WordAt), and dragging on from it
-// marks whole words.
+// separators. Enter and Shift+Enter both break the line, and Insert switches
+// between inserting and overtyping. A double click marks the word under the
+// mouse (markup::WordAt), and dragging on from it marks whole words.
+//
+// The box keeps its own undo history (form1::UndoHistory) in place of
+// QTextDocument's, whose steps hold every tag as an edit of its own: Ctrl+Z
+// and the context menu's Undo take back one step after another, Ctrl+Shift+Z,
+// Ctrl+Y and Redo bring them again. It learns what each edit changed from the
+// document's contentsChange, against a copy of the text that it keeps, which
+// is also what Text() gives.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 
 public:
     explicit TMemo(QWidget *parent = nullptr);
 
-    // As form1::TextBox has them. A colour command's undo step inserts only
-    // the tags.
-    QString Text() const;
+    // As form1::TextBox has them.
+    const QString &Text() const { return text_; }
     QString SelectedText() const;
     void ApplyColorCommand(const markup::ColorCommand<char16_t> &command);
+
+    // The steps that undo and redo would take, as tests check them.
+    const form1::UndoHistory &History() const { return history_; }
+
+    // What the box asks before a colour command, its undo or its redo
+    // whether there is the memory for it.
+    void SetMemoryProbe(form1::MemoryProbe haveMemory) { haveMemory_ = std::move(haveMemory); }
 
 signals:
     // A mouse button was released over the box (OnMouseUp).
@@ -32,39 +46,51 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
-    class TagInsertion;
+    class OneStep;
 
-    // Where the user is: the marking (its anchor and the caret's end) and
-    // the first character of the line at the top of the box.
-    struct Place {
-        int anchor;
-        int caret;
-        int top;
-    };
-
-    // What an undo or redo of a colour command did.
-    struct StepReport {
-        enum class Outcome { Done, Refused, PartlyDone } outcome;
-        Place place;
-    };
+    void TakeChange(int position, int removed, int added);
+    void TakeBackLostChange();
+    void TakeEdit(form1::Edit edit);
+    form1::Edit WholeTextEdit(QString now) const;
+    void ReplaceText(std::size_t start, std::size_t length, const QString &with);
+    void SetTags(const markup::ColorCommand<char16_t> &command, bool in);
+    bool HaveMemoryForTags(const markup::ColorCommand<char16_t> &command) const;
+    void UndoOrRedo(bool undo);
 
     markup::Span WordAt(QPoint point) const;
     void Mark(const form1::Marking &marking);
-    Place CurrentPlace() const;
-    void ShowPlace(const Place &place);
-    int TopPosition() const;
-    void UndoOrRedo(bool undo);
+    form1::Place CurrentPlace() const;
+    void ShowPlace(const form1::Place &place);
+    std::size_t TopPosition() const;
 
-    std::optional<StepReport> stepReport_;
+    // The document's text as the box last took it, with "\n" between lines.
+    QString text_;
+    form1::UndoHistory history_;
+    form1::MemoryProbe haveMemory_ = form1::DefaultMemoryProbe();
+    // Set while the box changes the document itself: the change is no
+    // edit of the user's, and the box keeps text_ in step itself.
+    bool changingText_ = false;
+    // Set from a change that the box could not take, for want of memory,
+    // until it has put text_ back into the document.
+    bool takingBack_ = false;
+    // The user's event that the box is handling now, whose edits make one
+    // step; nullptr between events.
+    OneStep *step_ = nullptr;
+    // Where the user was when the document last changed or the marking or
+    // the view last moved: the place before an edit that comes from outside
+    // any event of the box's, such as an entry of the context menu.
+    form1::Place shownPlace_ {0, 0, 0};
     // The word that the left button double-clicked, while it is held.
     std::optional<markup::Span> doubleClickedWord_;
 };

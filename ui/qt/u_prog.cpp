@@ -53,13 +53,9 @@ template <typename... Args> auto AsSlot(TForm1 *form, void (TForm1::*handler)(Ar
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
-    : TForm1(form1::DefaultOccurrenceFinder(), parent)
-{ }
-
-TForm1::TForm1(form1::OccurrenceFinder findOccurrences, QWidget *parent)
+TForm1::TForm1(form1::Services services, QWidget *parent)
     : QWidget(parent)
-    , findOccurrences_(std::move(findOccurrences))
+    , findOccurrences_(std::move(services.findOccurrences))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(form1::kCaption));
@@ -94,6 +90,7 @@ TForm1::TForm1(form1::OccurrenceFinder findOccurrences, QWidget *parent)
 
     // "Text:" names the box for screen readers.
     Label2->setBuddy(Memo1);
+    Memo1->SetMemoryProbe(std::move(services.haveMemory));
     Memo1->setTabChangesFocus(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

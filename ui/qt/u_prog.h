@@ -15,9 +15,8 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget *parent = nullptr);
-    // For tests: a search that stands in for FindOccurrences.
-    explicit TForm1(form1::OccurrenceFinder findOccurrences, QWidget *parent = nullptr);
+    // Tests give stand-ins for the services.
+    explicit TForm1(form1::Services services = {}, QWidget *parent = nullptr);
 
     // The text marked at the last mouse release over the box (Selection);
     // the box's SelectedText() is what is marked now.

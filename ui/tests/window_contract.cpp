@@ -450,11 +450,11 @@ void PasteThenCommand(WindowDriver &driver, Checks &checks)
 void HistoryGoesOnAfterAnError(WindowDriver &driver, Checks &checks)
 {
     int searches = 0;
-    driver.Restart([&searches](std::u16string_view text, std::u16string_view selection) {
+    driver.Restart({.findOccurrences = [&searches](std::u16string_view text, std::u16string_view selection) {
         if (++searches == 2)
             throw std::runtime_error("Zu viele Fundstellen");
         return markup::FindOccurrences(text, selection);
-    });
+    }});
     driver.Paste(u"ogre and ogre");
     driver.MarkWithMouse(0, 4);
     driver.Click(PresetButton(0));
@@ -583,11 +583,12 @@ void PaletteStartsFromTheLastConfirmedColour(WindowDriver &driver, Checks &check
 // the keyboard in the box, and the program going on.
 void ErrorKeepsTheText(WindowDriver &driver, Checks &checks, bool outOfMemory)
 {
-    driver.Restart([outOfMemory](std::u16string_view, std::u16string_view) -> std::vector<std::size_t> {
-        if (outOfMemory)
-            throw std::bad_alloc();
-        throw std::runtime_error("Zu viele Fundstellen");
-    });
+    driver.Restart(
+        {.findOccurrences = [outOfMemory](std::u16string_view, std::u16string_view) -> std::vector<std::size_t> {
+            if (outOfMemory)
+                throw std::bad_alloc();
+            throw std::runtime_error("Zu viele Fundstellen");
+        }});
     driver.Paste(u"keep me");
     driver.MarkWithMouse(0, 4);
     driver.Click(PresetButton(0));
@@ -605,10 +606,10 @@ void ErrorKeepsTheText(WindowDriver &driver, Checks &checks, bool outOfMemory)
 void WaitCursorUntilTheBoxShowsTheResult(WindowDriver &driver, Checks &checks)
 {
     bool shown = false;
-    driver.Restart([&driver, &shown](std::u16string_view text, std::u16string_view selection) {
+    driver.Restart({.findOccurrences = [&driver, &shown](std::u16string_view text, std::u16string_view selection) {
         shown = driver.WaitCursorShown();
         return markup::FindOccurrences(text, selection);
-    });
+    }});
     driver.Paste(u"slow and slow");
     driver.MarkWithMouse(0, 4);
     driver.BoxPaintedUnderWaitCursor();

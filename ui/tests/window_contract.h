@@ -72,8 +72,8 @@ class WindowDriver {
 public:
     virtual ~WindowDriver() = default;
 
-    // A new window in place of the old one; it searches with `search`.
-    virtual void Restart(form1::OccurrenceFinder search = form1::DefaultOccurrenceFinder()) = 0;
+    // A new window in place of the old one, with those services.
+    virtual void Restart(form1::Services services = {}) = 0;
 
     virtual std::u16string Text() const = 0;
     // The selection that the window remembers.

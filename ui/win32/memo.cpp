@@ -79,9 +79,9 @@ std::wstring ControlText(HWND edit)
 
 // How a message that may change the text changes it, for the undo history;
 // nothing for one that never does.
-std::optional<UndoHistory::EditKind> EditKindOf(UINT message, WPARAM wParam)
+std::optional<form1::UndoHistory::EditKind> EditKindOf(UINT message, WPARAM wParam)
 {
-    using Kind = UndoHistory::EditKind;
+    using Kind = form1::UndoHistory::EditKind;
     switch (message) {
     case WM_CHAR:
         if (wParam == VK_BACK)
@@ -131,9 +131,10 @@ enum MenuCommand : UINT { kUndo = 1, kRedo, kCut, kCopy, kPaste, kDelete, kSelec
 
 } // namespace
 
-void TMemo::Create(HWND parent, int id, MouseUpHandler onMouseUp)
+void TMemo::Create(HWND parent, int id, MouseUpHandler onMouseUp, form1::MemoryProbe haveMemory)
 {
     onMouseUp_ = std::move(onMouseUp);
+    haveMemory_ = std::move(haveMemory);
     // No ES_AUTOHSCROLL: long lines wrap. ES_AUTOVSCROLL lets the text grow
     // past the visible lines, which a box without it refuses.
     handle_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
@@ -160,9 +161,11 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
         return;
     if (text_.size() + command.growth() > static_cast<std::size_t>(SendMessageW(handle_, EM_GETLIMITTEXT, 0, 0)))
         throw form1::WindowError(form1::kTextRefused);
-    const Place before = CurrentPlace();
+    if (!HaveMemoryForText(text_.size() + command.growth()))
+        throw form1::WindowError(form1::kOutOfMemory);
+    const form1::Place before = CurrentPlace();
     const auto moved = [&command](std::size_t position) { return command.ColoredPosition(position); };
-    const Place after {moved(before.anchor), moved(before.caret), moved(before.top)};
+    const form1::Place after {moved(before.anchor), moved(before.caret), moved(before.top)};
     const FrozenView frozen(handle_);
     const Inside inside(insideChange_);
     try {
@@ -234,7 +237,16 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
     }
 }
 
-Place TMemo::CurrentPlace() const
+// The coloured text, the edit control's copy of it and the box's own, with
+// room for the control to grow its buffer.
+bool TMemo::HaveMemoryForText(std::size_t characters) const
+{
+    constexpr std::size_t kCopies = 4;
+    constexpr std::size_t kSlack = 1 << 20;
+    return haveMemory_(kCopies * characters * sizeof(wchar_t) + kSlack);
+}
+
+form1::Place TMemo::CurrentPlace() const
 {
     const MarkedRange marking = GetMarkedRange(handle_);
     const bool caretAtStart = CaretAtStart(handle_, marking);
@@ -243,7 +255,7 @@ Place TMemo::CurrentPlace() const
         static_cast<std::size_t>(SendMessageW(handle_, EM_LINEINDEX, firstLine, 0))};
 }
 
-void TMemo::ShowPlace(const Place &place)
+void TMemo::ShowPlace(const form1::Place &place)
 {
     SendMessageW(handle_, EM_SETSEL, place.anchor, static_cast<LPARAM>(place.caret));
     const auto topLine = SendMessageW(handle_, EM_LINEFROMCHAR, place.top, 0);
@@ -251,27 +263,28 @@ void TMemo::ShowPlace(const Place &place)
     SendMessageW(handle_, EM_SCROLLCARET, 0, 0);
 }
 
-LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, UndoHistory::EditKind kind)
+LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, form1::UndoHistory::EditKind kind)
 {
     const Inside inside(insideChange_);
-    const Place before = CurrentPlace();
+    const form1::Place before = CurrentPlace();
     const LRESULT result = HandleEditControlMessage(message, wParam, lParam);
     // The deletion of a marking is a step of its own.
-    if ((kind == UndoHistory::EditKind::DeletingBackward || kind == UndoHistory::EditKind::DeletingForward)
+    if ((kind == form1::UndoHistory::EditKind::DeletingBackward
+            || kind == form1::UndoHistory::EditKind::DeletingForward)
         && before.anchor != before.caret)
-        kind = UndoHistory::EditKind::Other;
+        kind = form1::UndoHistory::EditKind::Other;
     TakeEdit(kind, &before);
     return result;
 }
 
-void TMemo::TakeEdit(UndoHistory::EditKind kind, const Place *placeBefore)
+void TMemo::TakeEdit(form1::UndoHistory::EditKind kind, const form1::Place *placeBefore)
 {
     if (!SendMessageW(handle_, EM_GETMODIFY, 0, 0)
         && static_cast<std::size_t>(GetWindowTextLengthW(handle_)) == text_.size())
         return;
     SendMessageW(handle_, EM_SETMODIFY, FALSE, 0);
-    const Place after = CurrentPlace();
-    const Place &before = placeBefore != nullptr ? *placeBefore : after;
+    const form1::Place after = CurrentPlace();
+    const form1::Place &before = placeBefore != nullptr ? *placeBefore : after;
     try {
         std::wstring now = ControlText(handle_);
         // The change lies at or behind the start of the marking, before and
@@ -287,7 +300,7 @@ void TMemo::TakeEdit(UndoHistory::EditKind kind, const Place *placeBefore)
             ++suffix;
         if (prefix + suffix == text_.size() && text_.size() == now.size())
             return;
-        Edit edit {prefix, std::u16string(form1::Utf16(text_).substr(prefix, text_.size() - prefix - suffix)),
+        form1::Edit edit {prefix, std::u16string(form1::Utf16(text_).substr(prefix, text_.size() - prefix - suffix)),
             std::u16string(form1::Utf16(now).substr(prefix, now.size() - prefix - suffix))};
         history_.RecordEdit(std::move(edit), kind, before, after);
         text_ = std::move(now);
@@ -305,14 +318,16 @@ void TMemo::TakeEdit(UndoHistory::EditKind kind, const Place *placeBefore)
 // memory for it, the text stays as it was, and so does the history.
 void TMemo::UndoOrRedo(bool undo)
 {
-    const UndoHistory::Step *step = undo ? history_.ToUndo() : history_.ToRedo();
+    const form1::UndoHistory::Step *step = undo ? history_.ToUndo() : history_.ToRedo();
     if (step == nullptr)
         return;
     const WaitCursor waiting;
     {
         const FrozenView frozen(handle_);
         try {
-            if (const auto *edit = std::get_if<Edit>(&step->change)) {
+            if (!HaveMemoryForText(form1::LengthAfter(*step, undo, text_.size())))
+                throw std::bad_alloc();
+            if (const auto *edit = std::get_if<form1::Edit>(&step->change)) {
                 if (undo)
                     ReplaceText(edit->start, edit->inserted.size(), edit->removed);
                 else
@@ -415,7 +430,7 @@ LRESULT TMemo::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     // A change that came some other way, taken as it is.
     if (!insideChange_ && message != WM_NCDESTROY) {
         const Inside change(insideChange_);
-        TakeEdit(UndoHistory::EditKind::Other, nullptr);
+        TakeEdit(form1::UndoHistory::EditKind::Other, nullptr);
     }
     return result;
 }

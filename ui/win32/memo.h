@@ -2,7 +2,7 @@
 
 #include "markup/colorize.h"
 #include "ui/form1_common.h"
-#include "undo_history.h"
+#include "ui/undo_history.h"
 
 #include <windows.h>
 
@@ -22,7 +22,7 @@ enum class TMouseButton { mbLeft, mbRight, mbMiddle, mbExtra1, mbExtra2 };
  * the mouse (markup::WordAt), and dragging on from it marks whole words.
  * Ctrl+A marks the whole text. Its text is UTF-16, with "\r\n" between lines.
  *
- * The box keeps its own undo history (UndoHistory) in place of the edit
+ * The box keeps its own undo history (form1::UndoHistory) in place of the edit
  * control's single step: Ctrl+Z, Alt+Backspace and the context menu's
  * "Rückgängig" take back one step after another, and Ctrl+Y, Ctrl+Shift+Z
  * and "Wiederherstellen" bring them again. To learn what each of the user's
@@ -40,8 +40,9 @@ public:
     TMemo(const TMemo &) = delete;
     TMemo &operator=(const TMemo &) = delete;
 
-    // Makes the box as the child `id` of `parent`.
-    void Create(HWND parent, int id, MouseUpHandler onMouseUp);
+    // Makes the box as the child `id` of `parent`; it asks `haveMemory`
+    // before a colour command, its undo or its redo.
+    void Create(HWND parent, int id, MouseUpHandler onMouseUp, form1::MemoryProbe haveMemory);
 
     HWND handle() const { return handle_; }
 
@@ -65,11 +66,11 @@ private:
 
     // Passes on a message that may change the text, and records what it
     // changed as the user's edit of the kind given.
-    LRESULT PassEdit(UINT message, WPARAM wParam, LPARAM lParam, UndoHistory::EditKind kind);
+    LRESULT PassEdit(UINT message, WPARAM wParam, LPARAM lParam, form1::UndoHistory::EditKind kind);
     // Takes what the edit control's text has become since Text() as the
     // user's edit: into the history, and into Text().
     // `before` is where the user was before the edit, if known.
-    void TakeEdit(UndoHistory::EditKind kind, const Place *before);
+    void TakeEdit(form1::UndoHistory::EditKind kind, const form1::Place *before);
     void UndoOrRedo(bool undo);
     void ShowContextMenu(LPARAM where);
 
@@ -80,17 +81,21 @@ private:
     // Puts the tags of `command` into the text, or takes them out, with the
     // same guarantee.
     void SetTags(const markup::ColorCommand<char16_t> &command, bool in);
+    // Whether there is the memory for a step that leaves the text
+    // `characters` long.
+    bool HaveMemoryForText(std::size_t characters) const;
 
     markup::Span WordAt(std::size_t position) const;
     void Mark(const form1::Marking &marking);
-    Place CurrentPlace() const;
-    void ShowPlace(const Place &place);
+    form1::Place CurrentPlace() const;
+    void ShowPlace(const form1::Place &place);
 
     HWND handle_ = nullptr;
     MouseUpHandler onMouseUp_;
+    form1::MemoryProbe haveMemory_;
     // The edit control's text as the box last took it.
     std::wstring text_;
-    UndoHistory history_;
+    form1::UndoHistory history_;
     // Whether the box is passing on a message that may change the text, or
     // changing the text itself: what the control's text becomes meanwhile
     // is taken once that is done.

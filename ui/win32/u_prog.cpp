@@ -84,12 +84,13 @@ int TextWidth(HWND control, HFONT font)
 } // namespace
 
 TForm1::TForm1()
-    : TForm1(form1::DefaultOccurrenceFinder(), TColorDialog::ShowDesktopDialog)
+    : TForm1({}, TColorDialog::ShowDesktopDialog)
 { }
 
-TForm1::TForm1(form1::OccurrenceFinder findOccurrences, TColorDialog::Chooser chooseColor)
+TForm1::TForm1(form1::Services services, TColorDialog::Chooser chooseColor)
     : ColorDialog1(std::move(chooseColor))
-    , findOccurrences_(std::move(findOccurrences))
+    , findOccurrences_(std::move(services.findOccurrences))
+    , haveMemory_(std::move(services.haveMemory))
 {
     RegisterWindowClass(WindowProc);
     if (CreateWindowExW(kExStyle, kWindowClass, Widen(form1::kCaption).c_str(), kStyle, 0, 0, 0, 0, nullptr, nullptr,
@@ -144,8 +145,10 @@ void TForm1::CreateControls()
             MakeChild(handle_, L"BUTTON", control, WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
             break;
         case form1::Kind::Memo:
-            Memo1.Create(handle_, ControlId(control.name),
-                [this](TMouseButton button, WPARAM keys, POINT position) { Memo1MouseUp(button, keys, position); });
+            Memo1.Create(
+                handle_, ControlId(control.name),
+                [this](TMouseButton button, WPARAM keys, POINT position) { Memo1MouseUp(button, keys, position); },
+                std::move(haveMemory_));
             break;
         }
     }

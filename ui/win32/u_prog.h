@@ -14,9 +14,9 @@
 class TForm1 {
 public:
     TForm1();
-    // For tests: a search that stands in for FindOccurrences, and a colour
-    // dialog that stands in for the desktop's.
-    TForm1(form1::OccurrenceFinder findOccurrences, TColorDialog::Chooser chooseColor);
+    // For tests: stand-ins for the services, and a colour dialog that stands
+    // in for the desktop's.
+    TForm1(form1::Services services, TColorDialog::Chooser chooseColor);
     TForm1(const TForm1 &) = delete;
     TForm1 &operator=(const TForm1 &) = delete;
     ~TForm1();
@@ -66,6 +66,8 @@ private:
     HWND Button6 = nullptr;
 
     form1::OccurrenceFinder findOccurrences_;
+    // Handed on to the box when it is made.
+    form1::MemoryProbe haveMemory_;
     HFONT font_ = nullptr;
     // The control that had the focus when the window was last deactivated.
     HWND focus_ = nullptr;

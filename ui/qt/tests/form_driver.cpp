@@ -68,10 +68,10 @@ FormDriver::FormDriver()
     Restart();
 }
 
-void FormDriver::Restart(form1::OccurrenceFinder search)
+void FormDriver::Restart(form1::Services services)
 {
     memo = nullptr;
-    form = std::make_unique<TForm1>(std::move(search));
+    form = std::make_unique<TForm1>(std::move(services));
     form->show();
     QApplication::setActiveWindow(form.get());
     memo = form->findChild<TMemo *>(QStringLiteral("Memo1"));

@@ -45,7 +45,6 @@ private slots:
     void shiftEnterBreaksTheLineAsEnterDoes();
     void copyKeepsEveryCharacter();
     void pastingNothingKeepsTheText();
-    void commandIsOneUndoStep();
     void menuUndoBringsBackThePlace();
     void qtDialogsSpeakTheDesktopsLanguage();
     void systemColorsComeFromThePalette();
@@ -144,36 +143,6 @@ void TestForm1::pastingNothingKeepsTheText()
     QGuiApplication::clipboard()->setMimeData(new QMimeData);
     QTest::keySequence(memo, QKeySequence::Paste);
     QCOMPARE(boxText(), QStringLiteral("keep me"));
-}
-
-// Qt's undo has many levels: commands and typing are undone and redone one
-// step at a time, in order.
-void TestForm1::commandIsOneUndoStep()
-{
-    driver->Type(u"foo");
-    driver->MarkWithMouse(0, 3);
-    const int stepsBefore = memo->document()->availableUndoSteps();
-    click("Button1");
-    QCOMPARE(memo->document()->availableUndoSteps(), stepsBefore + 1);
-    const QString red = boxText();
-    QTest::keyClick(memo, Qt::Key_End);
-    driver->Type(u"!");
-    click("Button2");
-    const QString twice = boxText();
-    QCOMPARE(twice, QStringLiteral("|c%1|c%2foo|r|r!").arg(Code(0), Code(1)));
-
-    QTest::keySequence(memo, QKeySequence::Undo);
-    QCOMPARE(boxText(), red + QStringLiteral("!"));
-    QTest::keySequence(memo, QKeySequence::Undo);
-    QCOMPARE(boxText(), red);
-    QTest::keySequence(memo, QKeySequence::Undo);
-    QCOMPARE(boxText(), QStringLiteral("foo"));
-
-    QTest::keySequence(memo, QKeySequence::Redo);
-    QCOMPARE(boxText(), red);
-    QTest::keySequence(memo, QKeySequence::Redo);
-    QTest::keySequence(memo, QKeySequence::Redo);
-    QCOMPARE(boxText(), twice);
 }
 
 // The context menu's "Rückgängig" does what Ctrl+Z does.

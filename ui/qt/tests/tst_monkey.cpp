@@ -16,7 +16,8 @@
  * Random use of the window: typing, pasting, marking with every mouse button,
  * colour commands, the colour dialog, undo and redo. After every colour
  * command the box must hold exactly ColorizeText of the text before it, and
- * after undoing one exactly the text before it.
+ * after undoing one exactly the text before it; after every action the box's
+ * copy of its text must be what its document holds.
  *
  * GLINTMARK_MONKEY_SEED and GLINTMARK_MONKEY_ACTIONS set the seed and the
  * number of actions; a failure names the seed and the action to replay.
@@ -65,6 +66,18 @@ public:
             return Palette();
         default:
             return UndoOrRedo();
+        }
+    }
+
+    // The box's copy of its text, which it gives as Text(), is what the
+    // document holds.
+    void CheckTextCopy()
+    {
+        const QString document
+            = driver_.memo->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        if (driver_.memo->Text() != document) {
+            qWarning() << "the box's text" << driver_.memo->Text() << "is not the document's" << document;
+            failed_ = true;
         }
     }
 
@@ -139,7 +152,7 @@ private:
     QString Key()
     {
         static const Qt::Key kKeys[] = {Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Right,
-            Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End};
+            Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_Insert};
         static const Qt::KeyboardModifiers kModifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier};
         const Qt::Key key = Pick(kKeys);
         const Qt::KeyboardModifiers modifiers = Pick(kModifiers);
@@ -218,7 +231,7 @@ private:
         Expect(expected, "ColorizeText of the text before");
         // A command that changed nothing adds no undo step.
         if (expected != before) {
-            lastCommand_ = Command {before, expected, driver_.memo->document()->availableUndoSteps()};
+            lastCommand_ = Command {before, expected};
             ++changed_;
         }
     }
@@ -250,14 +263,14 @@ private:
     // undo takes it back.
     bool LastStepIsColourCommand() const
     {
-        return lastCommand_ && driver_.memo->Text() == lastCommand_->after
-            && driver_.memo->document()->availableUndoSteps() == lastCommand_->undoSteps;
+        const form1::UndoHistory::Step *step = driver_.memo->History().ToUndo();
+        return lastCommand_ && driver_.memo->Text() == lastCommand_->after && step != nullptr
+            && std::holds_alternative<markup::ColorCommand<char16_t>>(step->change);
     }
 
     struct Command {
         QString before;
         QString after;
-        int undoSteps;
     };
     std::optional<Command> lastCommand_;
     bool failed_ = false;
@@ -287,6 +300,7 @@ void TestMonkey::randomUse()
     QStringList recent;
     for (unsigned action = 1; action <= actions; ++action) {
         recent << QStringLiteral("%1: %2").arg(action).arg(monkey.Act());
+        monkey.CheckTextCopy();
         if (recent.size() > 8)
             recent.removeFirst();
         if (monkey.failed() || QTest::currentTestFailed())

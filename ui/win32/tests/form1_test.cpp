@@ -281,7 +281,7 @@ TEST_F(Form1Test, DesktopColourDialog)
 TEST_F(Form1Test, ColourDialogSettings)
 {
     std::vector<CHOOSECOLORW> shown;
-    driver->form = std::make_unique<TForm1>(form1::DefaultOccurrenceFinder(), [&shown](CHOOSECOLORW &settings) {
+    driver->form = std::make_unique<TForm1>(form1::Services {}, [&shown](CHOOSECOLORW &settings) {
         shown.push_back(settings);
         settings.rgbResult = RGB(0, 255, 0);
         return true;

@@ -149,10 +149,10 @@ FormDriver::~FormDriver()
     KillTimer(nullptr, errorBoxTimer);
 }
 
-void FormDriver::Restart(form1::OccurrenceFinder search)
+void FormDriver::Restart(form1::Services services)
 {
     form.reset();
-    form = std::make_unique<TForm1>(std::move(search), [this](CHOOSECOLORW &settings) {
+    form = std::make_unique<TForm1>(std::move(services), [this](CHOOSECOLORW &settings) {
         start_ = settings.rgbResult;
         if (!answer_)
             return false;

@@ -31,7 +31,7 @@ public:
     FormDriver(const FormDriver &) = delete;
     FormDriver &operator=(const FormDriver &) = delete;
 
-    void Restart(form1::OccurrenceFinder search = form1::DefaultOccurrenceFinder()) override;
+    void Restart(form1::Services services = {}) override;
     std::u16string Text() const override;
     std::u16string Selection() const override;
     contract::BoxState State() const override;

@@ -1,6 +1,17 @@
-#include "undo_history.h"
+#include "ui/undo_history.h"
 
 #include <utility>
+
+namespace form1 {
+
+namespace {
+
+bool IsTypingRun(UndoHistory::EditKind kind)
+{
+    return kind == UndoHistory::EditKind::Typing || kind == UndoHistory::EditKind::Overtyping;
+}
+
+} // namespace
 
 std::size_t UndoHistory::BytesOf(const Step &step)
 {
@@ -14,7 +25,8 @@ std::size_t UndoHistory::BytesOf(const Step &step)
 
 bool UndoHistory::Joins(const Edit &edit, EditKind kind) const
 {
-    if (kind == EditKind::Other || kind != openRun_ || done_ == 0)
+    const bool sameRun = kind == openRun_ || (IsTypingRun(kind) && IsTypingRun(openRun_));
+    if (kind == EditKind::Other || !sameRun || done_ == 0)
         return false;
     const auto *last = std::get_if<Edit>(&steps_[done_ - 1].change);
     if (last == nullptr)
@@ -22,6 +34,10 @@ bool UndoHistory::Joins(const Edit &edit, EditKind kind) const
     switch (kind) {
     case EditKind::Typing:
         return edit.removed.empty() && edit.start == last->start + last->inserted.size();
+    // What a character overtypes stands right behind what the run put in, so
+    // it joins what the run took out.
+    case EditKind::Overtyping:
+        return edit.start == last->start + last->inserted.size();
     case EditKind::DeletingBackward:
         return edit.inserted.empty() && last->inserted.empty() && edit.start + edit.removed.size() == last->start;
     case EditKind::DeletingForward:
@@ -44,6 +60,8 @@ void UndoHistory::RecordEdit(Edit edit, EditKind kind, const Place &before, cons
     bytes_ -= BytesOf(last);
     switch (kind) {
     case EditKind::Typing:
+    case EditKind::Overtyping:
+        joined.removed += edit.removed;
         joined.inserted += edit.inserted;
         break;
     case EditKind::DeletingBackward:
@@ -102,3 +120,15 @@ void UndoHistory::Clear()
     bytes_ = 0;
     openRun_ = EditKind::Other;
 }
+
+std::size_t LengthAfter(const UndoHistory::Step &step, bool undo, std::size_t length)
+{
+    if (const auto *edit = std::get_if<Edit>(&step.change)) {
+        const std::size_t out = (undo ? edit->inserted : edit->removed).size();
+        return length - out + (undo ? edit->removed : edit->inserted).size();
+    }
+    const std::size_t growth = std::get<markup::ColorCommand<char16_t>>(step.change).growth();
+    return undo ? length - growth : length + growth;
+}
+
+} // namespace form1

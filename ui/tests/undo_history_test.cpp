@@ -1,4 +1,4 @@
-#include "undo_history.h"
+#include "ui/undo_history.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,9 @@
 
 namespace {
 
+using form1::Edit;
+using form1::Place;
+using form1::UndoHistory;
 using Kind = UndoHistory::EditKind;
 
 const Place kNowhere {0, 0, 0};
@@ -47,8 +50,16 @@ TEST(UndoHistory, JoinsRunsOfTypingAndOfDeleting)
     // Typing over a marking starts a step that the next character joins.
     Record(history, 0, u"c", u"e", Kind::Typing);
     Record(history, 1, u"", u"f", Kind::Typing);
+    // Overtyping joins the typing before it and takes out what it types
+    // over; the Delete that follows starts a step.
+    Record(history, 2, u"g", u"h", Kind::Overtyping);
+    Record(history, 3, u"i", u"j", Kind::Overtyping);
+    Record(history, 4, u"k", u"", Kind::DeletingForward);
+    // Overtyping elsewhere starts a step.
+    Record(history, 0, u"e", u"E", Kind::Overtyping);
     EXPECT_EQ(Undoable(history),
-        (std::vector<std::string> {"0:-+ab", "0:-+c", "1:-+xy", "3:-+d", "2:-yd+", "1:-xa+", "0:-c+ef"}));
+        (std::vector<std::string> {
+            "0:-+ab", "0:-+c", "1:-+xy", "3:-+d", "2:-yd+", "1:-xa+", "0:-cgi+efhj", "4:-k+", "0:-e+E"}));
 }
 
 TEST(UndoHistory, StartsAStepBehindACommandAndAfterUndo)

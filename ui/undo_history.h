@@ -7,6 +7,8 @@
 #include <string>
 #include <variant>
 
+namespace form1 {
+
 // Where the user is in the text box: the marking (its anchor, and the caret
 // at its other end) and the first character of the line at the top of the
 // box.
@@ -14,6 +16,7 @@ struct Place {
     std::size_t anchor;
     std::size_t caret;
     std::size_t top;
+    bool operator==(const Place &) const = default;
 };
 
 // A change to the text: `removed` taken out at `start`, and `inserted` put in
@@ -25,16 +28,18 @@ struct Edit {
 };
 
 /*
- * The text box's undo history: the steps that undo takes back, newest last,
- * and after them those that redo brings again. A step holds what changed and
- * where the user was on either side of it, never a copy of the whole text: an
- * edit the characters it took out and put in, a colour command its
- * occurrences and code.
+ * The text box's undo history, the same in both windows: the steps that undo
+ * takes back, newest last, and after them those that redo brings again. A
+ * step holds what changed and where the user was on either side of it, never
+ * a copy of the whole text: an edit the characters it took out and put in, a
+ * colour command its occurrences and code.
  *
- * Typed characters that follow one another make one step, as do deletions
- * with Backspace, or with Delete, one after the other; a paste, a cut, the
- * deletion of a marking and every colour command are steps of their own, and
- * typing right behind a colour command starts a new step.
+ * Typed characters that follow one another make one step, also where they
+ * overtype the characters behind the caret; so do deletions with Backspace,
+ * or with Delete, one after the other. A paste, a cut, the deletion of a
+ * marking, a drag, an input method's text and every colour command are steps
+ * of their own, and typing right behind a colour command or an undo starts a
+ * new step.
  *
  * The history holds at most kByteLimit bytes of steps: beyond that, the
  * oldest steps are forgotten, though never the newest.
@@ -45,7 +50,7 @@ public:
 
     // How a user's edit came about, which decides whether it joins the step
     // before it.
-    enum class EditKind { Typing, DeletingBackward, DeletingForward, Other };
+    enum class EditKind { Typing, Overtyping, DeletingBackward, DeletingForward, Other };
 
     struct Step {
         std::variant<Edit, markup::ColorCommand<char16_t>> change;
@@ -91,3 +96,9 @@ private:
     std::size_t bytes_ = 0;
     std::size_t byteLimit_;
 };
+
+// The length of a text of `length` characters once `step` is taken back
+// (undo) or brought again.
+std::size_t LengthAfter(const UndoHistory::Step &step, bool undo, std::size_t length);
+
+} // namespace form1
