@@ -2,6 +2,7 @@
 
 #include "markup/colorize.h"
 #include "markup/words.h"
+#include "ui/undo_history.h"
 
 #include <algorithm>
 #include <concepts>
@@ -150,6 +151,8 @@ inline MemoryProbe DefaultMemoryProbe()
 struct Services {
     OccurrenceFinder findOccurrences = DefaultOccurrenceFinder();
     MemoryProbe haveMemory = DefaultMemoryProbe();
+    // How much the box's undo history may hold.
+    std::size_t undoByteLimit = UndoHistory::kByteLimit;
 };
 
 // The colour command of ApplyColor: the occurrences of `selection` in the

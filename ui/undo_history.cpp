@@ -33,6 +33,7 @@ bool UndoHistory::Joins(const Edit &edit, EditKind kind) const
         return false;
     switch (kind) {
     case EditKind::Typing:
+    case EditKind::InputMethod:
         return edit.removed.empty() && edit.start == last->start + last->inserted.size();
     // What a character overtypes stands right behind what the run put in, so
     // it joins what the run took out.
@@ -61,6 +62,7 @@ void UndoHistory::RecordEdit(Edit edit, EditKind kind, const Place &before, cons
     switch (kind) {
     case EditKind::Typing:
     case EditKind::Overtyping:
+    case EditKind::InputMethod:
         joined.removed += edit.removed;
         joined.inserted += edit.inserted;
         break;

@@ -36,10 +36,10 @@ struct Edit {
  *
  * Typed characters that follow one another make one step, also where they
  * overtype the characters behind the caret; so do deletions with Backspace,
- * or with Delete, one after the other. A paste, a cut, the deletion of a
- * marking, a drag, an input method's text and every colour command are steps
- * of their own, and typing right behind a colour command or an undo starts a
- * new step.
+ * or with Delete, one after the other, and the characters of what an input
+ * method composed. A paste, a cut, the deletion of a marking, a drag and
+ * every colour command are steps of their own, and typing right behind a
+ * colour command or an undo starts a new step.
  *
  * The history holds at most kByteLimit bytes of steps: beyond that, the
  * oldest steps are forgotten, though never the newest.
@@ -50,7 +50,7 @@ public:
 
     // How a user's edit came about, which decides whether it joins the step
     // before it.
-    enum class EditKind { Typing, Overtyping, DeletingBackward, DeletingForward, Other };
+    enum class EditKind { Typing, Overtyping, DeletingBackward, DeletingForward, InputMethod, Other };
 
     struct Step {
         std::variant<Edit, markup::ColorCommand<char16_t>> change;
@@ -75,6 +75,9 @@ public:
     // edit starts a step of its own.
     void Undone();
     void Redone();
+    // The next edit starts a step of its own, whatever its kind: an input
+    // method has begun or ended composing.
+    void EndRun() { openRun_ = EditKind::Other; }
 
     void Clear();
 

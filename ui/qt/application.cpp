@@ -94,7 +94,22 @@ void TApplication::HandleException() noexcept
 
 void TApplication::ShowError(const QString &message)
 {
-    QMessageBox::critical(activeWindow(), QString::fromUtf8(form1::kErrorCaption), message);
+    QMessageBox::critical(ErrorBoxParent(), QString::fromUtf8(form1::kErrorCaption), message);
+}
+
+// The window that an error box opens over: the active one, or, where none is
+// active yet (a dialog has just closed, and the window manager has not given
+// the window back its activation), the program's window. Without a parent
+// the box would open in the middle of the screen.
+QWidget *TApplication::ErrorBoxParent()
+{
+    if (QWidget *active = activeWindow())
+        return active;
+    for (QWidget *window : topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    }
+    return nullptr;
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -18,9 +18,6 @@ public:
     // the standard error output.
     static void HandleException() noexcept;
 
-    // Shows `message` in an error box.
-    static void ShowError(const QString &message);
-
     // Runs `action`, and shows an error that it throws in an error box. Qt's
     // code between an event or a signal and its handler is built without
     // exception support, so every handler and slot that may throw runs
@@ -36,6 +33,11 @@ public:
 
     // The last resort for errors that escape any other event handler.
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    // Shows `message` in an error box over the program's window.
+    static void ShowError(const QString &message);
+    static QWidget *ErrorBoxParent();
 };
 
 // The wait cursor over the whole program while a step that may take long

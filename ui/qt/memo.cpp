@@ -152,6 +152,38 @@ TMemo::TMemo(QWidget *parent)
     };
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, shown);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, shown);
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &, int dy) {
+        if (dy != 0)
+            AlignTopLine();
+    });
+}
+
+// QPlainTextEdit scrolls the view by whole pixels, though its lines are a
+// fraction of a pixel high, and keeps what it rounded off to add to the next
+// scroll: the same line at the top then stands a pixel higher or lower
+// depending on how the view got there. The box takes that fraction back after
+// every scroll, so that a line at the top always stands at the same pixel,
+// and undo brings back the view as it was. (Qt takes it back itself where it
+// scrolls with the view's painting switched off.)
+void TMemo::AlignTopLine()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int value = bar->value();
+    if (bar->minimum() == bar->maximum() || aligning_)
+        return;
+    aligning_ = true;
+    viewport()->setUpdatesEnabled(false);
+    bar->setValue(value > bar->minimum() ? value - 1 : value + 1);
+    bar->setValue(value);
+    viewport()->setUpdatesEnabled(true);
+    viewport()->update();
+    aligning_ = false;
+}
+
+void TMemo::SetMemory(form1::MemoryProbe haveMemory, std::size_t undoByteLimit)
+{
+    haveMemory_ = std::move(haveMemory);
+    history_ = form1::UndoHistory(undoByteLimit);
 }
 
 QString TMemo::SelectedText() const

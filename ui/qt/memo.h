@@ -37,8 +37,8 @@ public:
     const form1::UndoHistory &History() const { return history_; }
 
     // What the box asks before a colour command, its undo or its redo
-    // whether there is the memory for it.
-    void SetMemoryProbe(form1::MemoryProbe haveMemory) { haveMemory_ = std::move(haveMemory); }
+    // whether there is the memory for it, and how much its history may hold.
+    void SetMemory(form1::MemoryProbe haveMemory, std::size_t undoByteLimit);
 
 signals:
     // A mouse button was released over the box (OnMouseUp).
@@ -73,6 +73,7 @@ private:
     form1::Place CurrentPlace() const;
     void ShowPlace(const form1::Place &place);
     std::size_t TopPosition() const;
+    void AlignTopLine();
 
     // The document's text as the box last took it, with "\n" between lines.
     QString text_;
@@ -91,6 +92,7 @@ private:
     // the view last moved: the place before an edit that comes from outside
     // any event of the box's, such as an entry of the context menu.
     form1::Place shownPlace_ {0, 0, 0};
+    bool aligning_ = false;
     // The word that the left button double-clicked, while it is held.
     std::optional<markup::Span> doubleClickedWord_;
 };

@@ -90,7 +90,7 @@ TForm1::TForm1(form1::Services services, QWidget *parent)
 
     // "Text:" names the box for screen readers.
     Label2->setBuddy(Memo1);
-    Memo1->SetMemoryProbe(std::move(services.haveMemory));
+    Memo1->SetMemory(std::move(services.haveMemory), services.undoByteLimit);
     Memo1->setTabChangesFocus(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

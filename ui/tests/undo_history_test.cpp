@@ -62,6 +62,23 @@ TEST(UndoHistory, JoinsRunsOfTypingAndOfDeleting)
             "0:-+ab", "0:-+c", "1:-+xy", "3:-+d", "2:-yd+", "1:-xa+", "0:-cgi+efhj", "4:-k+", "0:-e+E"}));
 }
 
+// What an input method composed is one step, apart from the typing around
+// it and from what it composes next.
+TEST(UndoHistory, KeepsWhatAnInputMethodComposedTogether)
+{
+    UndoHistory history;
+    Record(history, 0, u"", u"a", Kind::Typing);
+    history.EndRun();
+    Record(history, 1, u"", u"b", Kind::InputMethod);
+    Record(history, 2, u"", u"c", Kind::InputMethod);
+    history.EndRun();
+    history.EndRun();
+    Record(history, 3, u"", u"d", Kind::InputMethod);
+    history.EndRun();
+    Record(history, 4, u"", u"e", Kind::Typing);
+    EXPECT_EQ(Undoable(history), (std::vector<std::string> {"0:-+a", "1:-+bc", "3:-+d", "4:-+e"}));
+}
+
 TEST(UndoHistory, StartsAStepBehindACommandAndAfterUndo)
 {
     UndoHistory history;

@@ -125,6 +125,8 @@ void CheckCommand(WindowDriver &driver, Checks &checks, const CommandRow &row)
     checks.Equal(state.anchor, before.anchor, "the marking's start after undo");
     checks.Equal(state.caret, before.caret, "the caret after undo");
     checks.Equal(state.topLineStart, before.topLineStart, "the line at the top after undo");
+    checks.Equal(static_cast<std::size_t>(state.topLineY), static_cast<std::size_t>(before.topLineY),
+        "the pixel that line stands at after undo");
     checks.Expect(state.caretVisible, "the caret's line in sight after undo: " + Describe(state));
     checks.Expect(state.focused, "the keyboard in the box after undo");
 
@@ -339,12 +341,13 @@ struct Seen {
     std::size_t anchor;
     std::size_t caret;
     std::size_t top;
+    int topY;
 };
 
 Seen Look(WindowDriver &driver)
 {
     const BoxState state = driver.State();
-    return {driver.Text(), state.anchor, state.caret, state.topLineStart};
+    return {driver.Text(), state.anchor, state.caret, state.topLineStart, state.topLineY};
 }
 
 void ExpectSeen(Checks &checks, const Seen &actual, const Seen &expected, const std::string &when)
@@ -353,6 +356,8 @@ void ExpectSeen(Checks &checks, const Seen &actual, const Seen &expected, const 
     checks.Equal(actual.anchor, expected.anchor, "the marking's start " + when);
     checks.Equal(actual.caret, expected.caret, "the caret " + when);
     checks.Equal(actual.top, expected.top, "the line at the top " + when);
+    checks.Equal(static_cast<std::size_t>(actual.topY), static_cast<std::size_t>(expected.topY),
+        "the pixel that line stands at " + when);
 }
 
 // Three commands with typing between them, in a long text seen from its
@@ -469,6 +474,131 @@ void HistoryGoesOnAfterAnError(WindowDriver &driver, Checks &checks)
     driver.Click(PresetButton(1));
     driver.Undo();
     checks.Equal(driver.Text(), red, "the text after a command and its undo");
+}
+
+// Insert switches to overtyping: what is typed takes the place of what stands
+// behind the caret, though not of a line break, and the run is one step;
+// Insert again goes back to inserting.
+void OvertypingIsOneStep(WindowDriver &driver, Checks &checks)
+{
+    driver.Paste(u"abcdef\nxy");
+    driver.MarkWithKeyboard(2, 2);
+    driver.PressInsert();
+    driver.Type(u"XY");
+    checks.Equal(driver.Text(), u"abXYef\nxy", "the text after overtyping two characters");
+    driver.Type(u"ZZZ");
+    checks.Equal(driver.Text(), u"abXYZZZ\nxy", "the text after overtyping up to the line break");
+    driver.PressInsert();
+    driver.MarkWithKeyboard(0, 0);
+    driver.Type(u"-");
+    checks.Equal(driver.Text(), u"-abXYZZZ\nxy", "the text after inserting again");
+    driver.Undo();
+    driver.Undo();
+    const BoxState state = driver.State();
+    checks.Equal(driver.Text(), u"abcdef\nxy", "the text after two undos");
+    checks.Equal(state.caret, std::size_t {2}, "the caret after two undos");
+    driver.Redo();
+    checks.Equal(driver.Text(), u"abXYZZZ\nxy", "the text after redo");
+}
+
+// What an input method puts in is a step of its own between the typing
+// before and after it.
+void InputMethodTextIsAStepOfItsOwn(WindowDriver &driver, Checks &checks)
+{
+    driver.Type(u"Feuer: ");
+    driver.CommitThroughInputMethod(u"\u706b\u7130");
+    driver.Type(u"!");
+    checks.Equal(driver.Text(), u"Feuer: \u706b\u7130!", "the text");
+    const std::u16string_view steps[] = {u"Feuer: \u706b\u7130", u"Feuer: ", u""};
+    for (const std::u16string_view expected : steps) {
+        driver.Undo();
+        checks.Equal(driver.Text(), expected, "the text after undo");
+    }
+    for (int redo = 0; redo < 3; ++redo)
+        driver.Redo();
+    checks.Equal(driver.Text(), u"Feuer: \u706b\u7130!", "the text after three redos");
+}
+
+// The box's context menu offers undo and redo where there is a step to take,
+// and greys them where there is none.
+void ContextMenuOffersUndoWhereThereIsAStep(WindowDriver &driver, Checks &checks)
+{
+    const auto expect = [&](UndoEntries expected, const char *when) {
+        const UndoEntries entries = driver.ContextMenuUndoEntries();
+        checks.Expect(entries == expected,
+            std::string("undo ") + (expected.undo ? "offered" : "greyed") + " and redo "
+                + (expected.redo ? "offered" : "greyed") + " " + when);
+    };
+    expect({false, false}, "in a new window");
+    driver.Paste(u"ogre and ogre");
+    driver.MarkWithMouse(0, 4);
+    driver.Click(PresetButton(0));
+    expect({true, false}, "after a paste and a command");
+    driver.Undo();
+    expect({true, true}, "after one undo");
+    driver.Undo();
+    expect({false, true}, "after undoing everything");
+    driver.Redo();
+    driver.Redo();
+    expect({true, false}, "after redoing everything");
+    checks.Equal(driver.Text(), Colorized(u"ogre and ogre", u"ogre", 0), "the text");
+}
+
+// Beyond its limit the history forgets its oldest steps: undo goes back as far
+// as the history remembers, and no further.
+void UndoStopsWhereTheHistoryForgot(WindowDriver &driver, Checks &checks)
+{
+    driver.Restart({.undoByteLimit = 64 << 10});
+    driver.Paste(u"small");
+    // Larger than the limit on its own: the paste before it is forgotten.
+    const std::u16string large = Repeat(u"fire\n", 8'000);
+    driver.Paste(large);
+    driver.ScrollTo(0);
+    driver.MarkWithMouse(0, 4);
+    // With the large paste that it follows, more than the limit: the paste
+    // is forgotten too.
+    driver.Click(PresetButton(0));
+    const std::u16string colored = Colorized(large, u"fire", 0);
+    checks.Equal(driver.Text(), colored, "the text after the command");
+    driver.Undo();
+    checks.Equal(driver.Text(), large, "the text after undo");
+    driver.Undo();
+    checks.Equal(driver.Text(), large, "the text after an undo with no step left");
+    driver.Redo();
+    checks.Equal(driver.Text(), colored, "the text after redo");
+}
+
+// Where there is not the memory for an undo or a redo, the text, the marking
+// and the view stay as they are and an error box names the step; once there
+// is memory again, the history goes on.
+void RefusedUndoAndRedoKeepTheText(WindowDriver &driver, Checks &checks)
+{
+    bool starved = false;
+    driver.Restart({.haveMemory = [&starved](std::size_t) { return !starved; }});
+    const std::u16string lines = ThreeHundredLines();
+    driver.Paste(lines);
+    driver.ScrollTo(lines.find(u"L200"));
+    const std::size_t grunt = lines.find(u"grunt", lines.find(u"L202"));
+    driver.MarkWithMouse(grunt, grunt + 5);
+    driver.Click(PresetButton(0));
+    const Seen colored = Look(driver);
+
+    starved = true;
+    driver.Undo();
+    checks.Equal(driver.TakeErrors(), {std::string(form1::kUndoRefused)}, "error boxes after undo");
+    ExpectSeen(checks, Look(driver), colored, "after the refused undo");
+    starved = false;
+    driver.Undo();
+    checks.Equal(driver.Text(), lines, "the text after undo with memory");
+    const Seen undone = Look(driver);
+
+    starved = true;
+    driver.Redo();
+    checks.Equal(driver.TakeErrors(), {std::string(form1::kRedoRefused)}, "error boxes after redo");
+    ExpectSeen(checks, Look(driver), undone, "after the refused redo");
+    starved = false;
+    driver.Redo();
+    checks.Equal(driver.Text(), colored.text, "the text after redo with memory");
 }
 
 void ColouringAgainNests(WindowDriver &driver, Checks &checks)
@@ -599,6 +729,20 @@ void ErrorKeepsTheText(WindowDriver &driver, Checks &checks, bool outOfMemory)
     driver.MarkWithKeyboard(7, 7);
     driver.Type(u"!");
     checks.Equal(driver.Text(), u"keep me!", "the text typed on");
+}
+
+// An error in a command from the colour dialog: its error box opens over the
+// window, as the others do, though the dialog has just closed.
+void ErrorAfterThePaletteShowsOverTheWindow(WindowDriver &driver, Checks &checks)
+{
+    driver.Restart({.findOccurrences = [](std::u16string_view, std::u16string_view) -> std::vector<std::size_t> {
+        throw std::runtime_error("Zu viele Fundstellen");
+    }});
+    driver.Paste(u"keep me");
+    driver.MarkWithMouse(0, 4);
+    driver.UsePalette(Rgb {255, 165, 0});
+    checks.Equal(driver.TakeErrors(), {"Zu viele Fundstellen"}, "error boxes");
+    checks.Equal(driver.Text(), u"keep me", "the text");
 }
 
 // The wait cursor shows from the start of a command, an undo or a redo until
@@ -783,6 +927,11 @@ std::vector<Case> MakeCases()
         {"CtrlAMarksTheWholeText", CtrlAMarksTheWholeText},
         {"KeyboardMarkingIsNotTaken", KeyboardMarkingIsNotTaken},
         {"ColouringAgainNests", ColouringAgainNests},
+        {"OvertypingIsOneStep", OvertypingIsOneStep},
+        {"InputMethodTextIsAStepOfItsOwn", InputMethodTextIsAStepOfItsOwn},
+        {"ContextMenuOffersUndoWhereThereIsAStep", ContextMenuOffersUndoWhereThereIsAStep},
+        {"UndoStopsWhereTheHistoryForgot", UndoStopsWhereTheHistoryForgot, true},
+        {"RefusedUndoAndRedoKeepTheText", RefusedUndoAndRedoKeepTheText, true},
         {"UndoAndRedoStepByStep", UndoAndRedoStepByStep},
         {"TypingBehindACommandIsAStepOfItsOwn", TypingBehindACommandIsAStepOfItsOwn},
         {"PasteThenCommand", PasteThenCommand},
@@ -806,6 +955,7 @@ std::vector<Case> MakeCases()
             true},
         {"OutOfMemoryKeepsTheText",
             [](WindowDriver &driver, Checks &checks) { ErrorKeepsTheText(driver, checks, true); }, true},
+        {"ErrorAfterThePaletteShowsOverTheWindow", ErrorAfterThePaletteShowsOverTheWindow, true},
         {"WaitCursorUntilTheBoxShowsTheResult", WaitCursorUntilTheBoxShowsTheResult, true},
         {"SpacePressesTheFocusedButton",
             [](WindowDriver &driver, Checks &checks) { KeyPressesTheFocusedButton(driver, checks, Key::Space); }},

@@ -44,12 +44,22 @@ struct BoxState {
     // line after it (the text's length plus one where there is none).
     std::size_t topLineStart;
     std::size_t topLineEnd;
+    // Where that line stands: the top of its characters, in pixels below
+    // the top of the box's text area.
+    int topLineY;
     // Whether the caret's line is wholly in sight, and whether it is the
     // last line that is.
     bool caretVisible;
     bool caretOnLastLine;
     // Whether the keyboard is in the box.
     bool focused;
+};
+
+// Whether undo and redo are offered (enabled) or greyed.
+struct UndoEntries {
+    bool undo;
+    bool redo;
+    bool operator==(const UndoEntries &) const = default;
 };
 
 // What the window shows of one control of the layout.
@@ -127,6 +137,14 @@ public:
     // Ctrl+Z in the box; redo is Ctrl+Shift+Z in Qt, Ctrl+Y in Windows.
     virtual void Undo() = 0;
     virtual void Redo() = 0;
+    // Insert in the box, which switches between inserting and overtyping.
+    virtual void PressInsert() = 0;
+    // Puts `text` into the box as an input method does once the user has
+    // composed it there.
+    virtual void CommitThroughInputMethod(std::u16string_view text) = 0;
+    // Whether the box's context menu offers its undo and redo entries, or
+    // greys them; the menu is closed again.
+    virtual UndoEntries ContextMenuUndoEntries() = 0;
     // Clicks "Farbe aus Palette" and, in the colour dialog, confirms
     // `answer`, or cancels where there is none. Returns the colour that the
     // dialog started from.

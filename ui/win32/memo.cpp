@@ -102,7 +102,6 @@ std::optional<form1::UndoHistory::EditKind> EditKindOf(UINT message, WPARAM wPar
     // Wine's edit control pastes the X11 selection on a middle click.
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-    case WM_IME_CHAR:
     case WM_IME_COMPOSITION:
         return Kind::Other;
     default:
@@ -131,10 +130,12 @@ enum MenuCommand : UINT { kUndo = 1, kRedo, kCut, kCopy, kPaste, kDelete, kSelec
 
 } // namespace
 
-void TMemo::Create(HWND parent, int id, MouseUpHandler onMouseUp, form1::MemoryProbe haveMemory)
+void TMemo::Create(
+    HWND parent, int id, MouseUpHandler onMouseUp, form1::MemoryProbe haveMemory, std::size_t undoByteLimit)
 {
     onMouseUp_ = std::move(onMouseUp);
     haveMemory_ = std::move(haveMemory);
+    history_ = form1::UndoHistory(undoByteLimit);
     // No ES_AUTOHSCROLL: long lines wrap. ES_AUTOVSCROLL lets the text grow
     // past the visible lines, which a box without it refuses.
     handle_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
@@ -267,6 +268,16 @@ LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, form1::UndoH
 {
     const Inside inside(insideChange_);
     const form1::Place before = CurrentPlace();
+    // Overtyping: a typed character takes the place of the one behind the
+    // caret, as the edit control puts it in place of a marking; never of a
+    // line break.
+    if (overtyping_ && message == WM_CHAR && kind == form1::UndoHistory::EditKind::Typing && wParam != L'\r'
+        && before.anchor == before.caret && before.caret < text_.size() && text_[before.caret] != L'\r') {
+        const bool pair = before.caret + 1 < text_.size() && IS_HIGH_SURROGATE(text_[before.caret])
+            && IS_LOW_SURROGATE(text_[before.caret + 1]);
+        SendMessageW(handle_, EM_SETSEL, before.caret, static_cast<LPARAM>(before.caret + (pair ? 2 : 1)));
+        kind = form1::UndoHistory::EditKind::Overtyping;
+    }
     const LRESULT result = HandleEditControlMessage(message, wParam, lParam);
     // The deletion of a marking is a step of its own.
     if ((kind == form1::UndoHistory::EditKind::DeletingBackward
@@ -424,6 +435,11 @@ LRESULT TMemo::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (insideChange_)
         return HandleEditControlMessage(message, wParam, lParam);
+    // The edit control leaves a character that an input method composed to
+    // DefWindowProc, which posts it again as a typed one; the box puts it in
+    // at once, as what the input method composed.
+    if (message == WM_IME_CHAR)
+        return PassEdit(WM_CHAR, wParam, lParam, form1::UndoHistory::EditKind::InputMethod);
     if (const auto kind = EditKindOf(message, wParam))
         return PassEdit(message, wParam, lParam, *kind);
     const LRESULT result = HandleEditControlMessage(message, wParam, lParam);
@@ -451,6 +467,14 @@ LRESULT TMemo::HandleEditControlMessage(UINT message, WPARAM wParam, LPARAM lPar
         return code;
     }
     case WM_KEYDOWN:
+        // Insert alone switches between inserting and overtyping, which the
+        // edit control does not have; with Shift it pastes, with Ctrl it
+        // copies.
+        if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0
+            && GetKeyState(VK_MENU) >= 0) {
+            overtyping_ = !overtyping_;
+            return 0;
+        }
         // Older multi-line edit controls ignore Ctrl+A.
         if (control && wParam == 'A') {
             SendMessageW(handle_, EM_SETSEL, 0, -1);
@@ -490,6 +514,10 @@ LRESULT TMemo::HandleEditControlMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_CONTEXTMENU:
         ShowContextMenu(lParam);
         return 0;
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+        history_.EndRun();
+        break;
     case WM_LBUTTONDOWN:
         doubleClick_.reset();
         break;

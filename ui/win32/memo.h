@@ -20,7 +20,8 @@ enum class TMouseButton { mbLeft, mbRight, mbMiddle, mbExtra1, mbExtra2 };
  * as a line break and leaves Tab to the dialog keys, and that reports the
  * release of any mouse button over it. A double click marks the word under
  * the mouse (markup::WordAt), and dragging on from it marks whole words.
- * Ctrl+A marks the whole text. Its text is UTF-16, with "\r\n" between lines.
+ * Ctrl+A marks the whole text, and Insert switches between inserting and
+ * overtyping. Its text is UTF-16, with "\r\n" between lines.
  *
  * The box keeps its own undo history (form1::UndoHistory) in place of the edit
  * control's single step: Ctrl+Z, Alt+Backspace and the context menu's
@@ -40,9 +41,11 @@ public:
     TMemo(const TMemo &) = delete;
     TMemo &operator=(const TMemo &) = delete;
 
-    // Makes the box as the child `id` of `parent`; it asks `haveMemory`
-    // before a colour command, its undo or its redo.
-    void Create(HWND parent, int id, MouseUpHandler onMouseUp, form1::MemoryProbe haveMemory);
+    // Makes the box as the child `id` of `parent`. It asks `haveMemory`
+    // before a colour command, its undo or its redo, and its history holds
+    // up to `undoByteLimit` bytes.
+    void Create(
+        HWND parent, int id, MouseUpHandler onMouseUp, form1::MemoryProbe haveMemory, std::size_t undoByteLimit);
 
     HWND handle() const { return handle_; }
 
@@ -101,6 +104,8 @@ private:
     // is taken once that is done.
     bool insideChange_ = false;
     std::optional<DoubleClick> doubleClick_;
+    // Whether typed characters take the place of those behind the caret.
+    bool overtyping_ = false;
 };
 
 static_assert(form1::TextBox<TMemo>);

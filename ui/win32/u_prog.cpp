@@ -91,6 +91,7 @@ TForm1::TForm1(form1::Services services, TColorDialog::Chooser chooseColor)
     : ColorDialog1(std::move(chooseColor))
     , findOccurrences_(std::move(services.findOccurrences))
     , haveMemory_(std::move(services.haveMemory))
+    , undoByteLimit_(services.undoByteLimit)
 {
     RegisterWindowClass(WindowProc);
     if (CreateWindowExW(kExStyle, kWindowClass, Widen(form1::kCaption).c_str(), kStyle, 0, 0, 0, 0, nullptr, nullptr,
@@ -148,7 +149,7 @@ void TForm1::CreateControls()
             Memo1.Create(
                 handle_, ControlId(control.name),
                 [this](TMouseButton button, WPARAM keys, POINT position) { Memo1MouseUp(button, keys, position); },
-                std::move(haveMemory_));
+                std::move(haveMemory_), undoByteLimit_);
             break;
         }
     }

@@ -68,6 +68,7 @@ private:
     form1::OccurrenceFinder findOccurrences_;
     // Handed on to the box when it is made.
     form1::MemoryProbe haveMemory_;
+    std::size_t undoByteLimit_;
     HFONT font_ = nullptr;
     // The control that had the focus when the window was last deactivated.
     HWND focus_ = nullptr;

@@ -13,7 +13,9 @@
 #  - the colour dialog opens over the middle of the window, and after Escape
 #    the keys go to the box again;
 #  - in a tooltip pasted with CR LF, a double click on a word that stands
-#    behind a tag's code and that the box wraps marks the whole word alone.
+#    behind a tag's code and that the box wraps marks the whole word alone;
+#  - dragging the marked text moves it, and one Ctrl+Z takes the move back
+#    (Qt's offscreen platform, where the contract runs, has no drag and drop).
 set -eu
 . "$(dirname "$0")/../../../scripts/x11-window.sh"
 [ $# -eq 2 ] || { echo "usage: $0 PROGRAM LAYOUT_DUMP" >&2; exit 2; }
@@ -61,3 +63,15 @@ expect_text "|cFF0000FF|cFFFF0000foo|r|r |cFFFF0000bar|r|cFF0000FF|cFFFF0000foo|
 echo "the colour dialog opened over the window, and after Escape the keys went to the box"
 
 expect_wrapped_word_marked
+
+printf 'MMMMMMMMMMMMMMMMMMMM\nx' | xclip -selection clipboard
+xdotool key ctrl+a ctrl+v ctrl+Home shift+End # marks the first line
+# From the middle of the marked line to behind the "x" on the second.
+xdotool mousemove --window "$window" 100 32 mousedown 1 sleep 0.2 mousemove --window "$window" 110 40 sleep 0.2 \
+    mousemove --window "$window" 150 45 sleep 0.2 mouseup 1
+expect_text "
+xMMMMMMMMMMMMMMMMMMMM" "after dragging the marked line behind the x"
+xdotool key ctrl+z
+expect_text "MMMMMMMMMMMMMMMMMMMM
+x" "after dragging and one Ctrl+Z"
+echo "dragging moved the marked text, and one Ctrl+Z took the move back"

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QColorDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -60,8 +62,11 @@ FormDriver::FormDriver()
             return;
         const bool errorBox
             = box->icon() == QMessageBox::Critical && box->windowTitle() == QString::fromUtf8(form1::kErrorCaption);
-        errors_.push_back(
-            (errorBox ? QString() : QStringLiteral("not an error box: ")).toStdString() + box->text().toStdString());
+        // A box without the window for its parent opens in the middle of
+        // the screen, away from the window.
+        const bool overTheWindow = box->parentWidget() == form.get();
+        errors_.push_back(std::string(errorBox ? "" : "not an error box: ")
+            + (overTheWindow ? "" : "not over the window: ") + box->text().toStdString());
         box->accept();
     });
     errorBoxes_.start(10);
@@ -110,6 +115,8 @@ contract::BoxState FormDriver::State() const
     const int topLineEnd = line + 1 < layout->lineCount() ? block.position() + layout->lineAt(line + 1).textStart()
                                                           : block.position() + block.length();
 
+    QTextCursor topLine(memo->document());
+    topLine.setPosition(topLineStart);
     const QRect caret = memo->cursorRect();
     const QRect view = memo->viewport()->rect();
     const bool visible = view.contains(caret);
@@ -118,6 +125,7 @@ contract::BoxState FormDriver::State() const
         static_cast<std::size_t>(cursor.position()),
         static_cast<std::size_t>(topLineStart),
         static_cast<std::size_t>(topLineEnd),
+        memo->cursorRect(topLine).top(),
         visible,
         visible && caret.bottom() + caret.height() >= view.height(),
         // The offscreen platform activates no window when a dialog closes;
@@ -291,6 +299,39 @@ void FormDriver::Redo()
 {
     QVERIFY(form->focusWidget());
     QTest::keySequence(form->focusWidget(), QKeySequence::Redo);
+}
+
+void FormDriver::PressInsert()
+{
+    QTest::keyClick(memo, Qt::Key_Insert);
+}
+
+// What an input method sends: the text as it is being composed, then the
+// composed text to commit.
+void FormDriver::CommitThroughInputMethod(std::u16string_view text)
+{
+    QInputMethodEvent composing(ToQString(text), {});
+    QApplication::sendEvent(memo, &composing);
+    QInputMethodEvent committed;
+    committed.setCommitString(ToQString(text));
+    QApplication::sendEvent(memo, &committed);
+}
+
+contract::UndoEntries FormDriver::ContextMenuUndoEntries()
+{
+    const QPoint at = memo->viewport()->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, memo->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(memo->viewport(), &request);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (menu == nullptr)
+        return {false, false};
+    const auto enabled = [menu](const char *name) {
+        const auto *action = menu->findChild<QAction *>(QLatin1String(name));
+        return action != nullptr && action->isEnabled();
+    };
+    const contract::UndoEntries entries {enabled("edit-undo"), enabled("edit-redo")};
+    menu->close();
+    return entries;
 }
 
 contract::Rgb FormDriver::UsePalette(std::optional<contract::Rgb> answer)

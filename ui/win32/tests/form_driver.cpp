@@ -116,7 +116,11 @@ BOOL CALLBACK CloseErrorBox(HWND window, LPARAM)
         '\0');
     WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()), utf8.data(),
         static_cast<int>(utf8.size()), nullptr, nullptr);
-    errorMessages.push_back(std::move(utf8));
+    // A box that the window does not own opens away from it.
+    wchar_t ownerClass[64] = L"";
+    GetClassNameW(GetWindow(window, GW_OWNER), ownerClass, 64);
+    errorMessages.push_back(
+        (std::wstring_view(ownerClass) == L"Glintmark.TForm1" ? "" : "not over the window: ") + utf8);
     closingErrorBox = window;
     PostMessageW(window, WM_COMMAND, IDOK, 0);
     return FALSE;
@@ -240,11 +244,13 @@ contract::BoxState FormDriver::State() const
     const LRESULT lines = (format.bottom - format.top) / std::max(1L, metrics.tmHeight);
     const LRESULT caretLine = SendMessageW(box, EM_LINEFROMCHAR, caretPosition, 0) - firstLine;
 
+    const LRESULT topPoint = SendMessageW(box, EM_POSFROMCHAR, topStart, 0);
     return {
         FromBox(caretAtStart ? end : start),
         FromBox(caretPosition),
         FromBox(topStart),
         next == -1 ? FromBox(length) + 1 : FromBox(static_cast<std::size_t>(next)),
+        topPoint == -1 ? 0 : static_cast<short>(HIWORD(topPoint)) - static_cast<int>(format.top),
         caretLine >= 0 && caretLine < lines,
         caretLine == lines - 1,
         GetFocus() == box,
@@ -507,6 +513,55 @@ void FormDriver::Undo()
 void FormDriver::Redo()
 {
     key('Y', false, true);
+}
+
+void FormDriver::PressInsert()
+{
+    key(VK_INSERT);
+}
+
+// What a window gets from an input method once the user has composed text
+// in it: the start of the composition, the composed characters one at a
+// time, and its end. (The tests' Wine has no input method of its own to
+// compose with.)
+void FormDriver::CommitThroughInputMethod(std::u16string_view text)
+{
+    SendMessageW(memo(), WM_IME_STARTCOMPOSITION, 0, 0);
+    for (const char16_t character : text)
+        SendMessageW(memo(), WM_IME_CHAR, character, 1);
+    SendMessageW(memo(), WM_IME_ENDCOMPOSITION, 0, 0);
+}
+
+namespace {
+
+contract::UndoEntries openMenuEntries {};
+
+// Reads the open context menu's first two entries, undo and redo, and
+// closes it.
+void CALLBACK ReadUndoEntries(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    const HWND menuWindow = FindWindowW(L"#32768", nullptr);
+    if (menuWindow == nullptr)
+        return;
+    KillTimer(nullptr, timer);
+    const auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+    const auto offered = [menu](UINT position) {
+        return (GetMenuState(menu, position, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) == 0;
+    };
+    openMenuEntries = {offered(0), offered(1)};
+    EndMenu();
+}
+
+} // namespace
+
+contract::UndoEntries FormDriver::ContextMenuUndoEntries()
+{
+    openMenuEntries = {false, false};
+    SetTimer(nullptr, 0, 10, ReadUndoEntries);
+    RECT box {};
+    GetWindowRect(memo(), &box);
+    SendMessageW(memo(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(memo()), MAKELPARAM(box.left + 5, box.top + 5));
+    return openMenuEntries;
 }
 
 contract::Rgb FormDriver::UsePalette(std::optional<contract::Rgb> answer)

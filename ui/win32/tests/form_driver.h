@@ -55,6 +55,9 @@ public:
     void Press(std::string_view button, contract::Key key) override;
     void Undo() override;
     void Redo() override;
+    void PressInsert() override;
+    void CommitThroughInputMethod(std::u16string_view text) override;
+    contract::UndoEntries ContextMenuUndoEntries() override;
     contract::Rgb UsePalette(std::optional<contract::Rgb> answer) override;
     std::vector<std::string> TakeErrors() override;
 
