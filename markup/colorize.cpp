@@ -59,8 +59,10 @@ void ForEachOccurrence(std::basic_string_view<Char> text, std::basic_string_view
     std::size_t matched = 0;
     for (std::size_t i = from; i < text.size(); ++i) {
         // With nothing matched, the next candidate is the next place of the
-        // selection's first character, which the library finds fastest.
-        if (matched == 0) {
+        // selection's first character, which the library finds fastest. Where
+        // the character at hand is one, as where occurrences follow each
+        // other closely, a call to the library would only cost.
+        if (matched == 0 && text[i] != selection.front()) {
             i = text.find(selection.front(), i);
             if (i == std::basic_string_view<Char>::npos)
                 break;
