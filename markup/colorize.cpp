@@ -209,7 +209,11 @@ std::basic_string<Char> Colorize(
             ForEachOccurrence(text, selection, end, [&more](std::size_t) { ++more; });
             colored.reserve(colored.size() + (text.size() - copied) + more * (tag.size() - selection.size()));
         }
-        colored.append(text.substr(copied, start - copied)).append(tag);
+        // Occurrences back to back leave nothing to copy between them, and
+        // appending nothing still costs the string's checks.
+        if (start > copied)
+            colored.append(text.substr(copied, start - copied));
+        colored.append(tag);
         copied = end;
     });
     colored.append(text.substr(copied));
