@@ -96,6 +96,44 @@ template <typename Char> std::basic_string<Char> FromAscii(std::string_view asci
     return {ascii.begin(), ascii.end()};
 }
 
+// What ColorCommand(text, selection, code).Apply(text) gives, built while
+// the search goes: a text with many occurrences would otherwise first fill a
+// list of their starts as large as itself. An occurrence is the selection
+// itself, so every one of them becomes the same tag, made once.
+template <typename Char>
+std::basic_string<Char> Colorize(
+    std::basic_string_view<Char> text, std::basic_string_view<Char> selection, std::basic_string_view<Char> code)
+{
+    const std::basic_string<Char> tag
+        = FromAscii<Char>(kTagOpening).append(code).append(selection).append(FromAscii<Char>(kTagClosing));
+    std::basic_string<Char> colored;
+    // At least the text; most texts hold few occurrences.
+    colored.reserve(text.size());
+    std::size_t copied = 0;
+    ForEachOccurrence(text, selection, 0, [&](std::size_t start) {
+        const std::size_t end = start + selection.size();
+        // A text that outgrows the room for itself before half of it is
+        // read is full of occurrences, and growing by doubling would copy
+        // its coloured text several times over: counting the occurrences in
+        // the rest gives the room for all of it at once. Outgrowing it
+        // later, the string's doubling once more costs less than searching
+        // the rest twice.
+        if (colored.size() + (start - copied) + tag.size() > colored.capacity() && end < text.size() / 2) {
+            std::size_t more = 1;
+            ForEachOccurrence(text, selection, end, [&more](std::size_t) { ++more; });
+            colored.reserve(colored.size() + (text.size() - copied) + more * (tag.size() - selection.size()));
+        }
+        // Occurrences back to back leave nothing to copy between them, and
+        // appending nothing still costs the string's checks.
+        if (start > copied)
+            colored.append(text.substr(copied, start - copied));
+        colored.append(tag);
+        copied = end;
+    });
+    colored.append(text.substr(copied));
+    return colored;
+}
+
 } // namespace
 
 std::vector<std::size_t> FindOccurrences(std::string_view text, std::string_view selection)
@@ -179,48 +217,6 @@ template <typename Char> std::size_t ColorCommand<Char>::ColoredPosition(std::si
 
 template class ColorCommand<char>;
 template class ColorCommand<char16_t>;
-
-namespace {
-
-// What ColorCommand(text, selection, code).Apply(text) gives, built while
-// the search goes: a text with many occurrences would otherwise first fill a
-// list of their starts as large as itself. An occurrence is the selection
-// itself, so every one of them becomes the same tag, made once.
-template <typename Char>
-std::basic_string<Char> Colorize(
-    std::basic_string_view<Char> text, std::basic_string_view<Char> selection, std::basic_string_view<Char> code)
-{
-    const std::basic_string<Char> tag
-        = FromAscii<Char>(kTagOpening).append(code).append(selection).append(FromAscii<Char>(kTagClosing));
-    std::basic_string<Char> colored;
-    // At least the text; most texts hold few occurrences.
-    colored.reserve(text.size());
-    std::size_t copied = 0;
-    ForEachOccurrence(text, selection, 0, [&](std::size_t start) {
-        const std::size_t end = start + selection.size();
-        // A text that outgrows the room for itself before half of it is
-        // read is full of occurrences, and growing by doubling would copy
-        // its coloured text several times over: counting the occurrences in
-        // the rest gives the room for all of it at once. Outgrowing it
-        // later, the string's doubling once more costs less than searching
-        // the rest twice.
-        if (colored.size() + (start - copied) + tag.size() > colored.capacity() && end < text.size() / 2) {
-            std::size_t more = 1;
-            ForEachOccurrence(text, selection, end, [&more](std::size_t) { ++more; });
-            colored.reserve(colored.size() + (text.size() - copied) + more * (tag.size() - selection.size()));
-        }
-        // Occurrences back to back leave nothing to copy between them, and
-        // appending nothing still costs the string's checks.
-        if (start > copied)
-            colored.append(text.substr(copied, start - copied));
-        colored.append(tag);
-        copied = end;
-    });
-    colored.append(text.substr(copied));
-    return colored;
-}
-
-} // namespace
 
 std::string ColorizeText(std::string_view text, std::string_view selection, std::string_view code)
 {
