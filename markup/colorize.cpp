@@ -33,14 +33,17 @@ bool SplitsCharacter(std::u16string_view text, std::size_t start, std::size_t le
 
 // Knuth-Morris-Pratt: every character of the text is read once, and where
 // the comparison fails after a partial match it goes on from the longest
-// start of the selection that the characters matched so far end with.
-template <typename Char>
-std::vector<std::size_t> Occurrences(std::basic_string_view<Char> text, std::basic_string_view<Char> selection)
+// start of the selection that the characters matched so far end with. Hands
+// the start of each occurrence at or behind `from`, from left to right, to
+// `onOccurrence`, so that a caller that builds from them needs no list of
+// them all.
+template <typename Char, typename OnOccurrence>
+void ForEachOccurrence(std::basic_string_view<Char> text, std::basic_string_view<Char> selection, std::size_t from,
+    OnOccurrence &&onOccurrence)
 {
-    std::vector<std::size_t> starts;
     const std::size_t length = selection.size();
     if (length == 0 || length > text.size())
-        return starts;
+        return;
 
     // border[i]: the length of the longest proper prefix of selection[0, i]
     // that is also a suffix of it.
@@ -54,10 +57,12 @@ std::vector<std::size_t> Occurrences(std::basic_string_view<Char> text, std::bas
     }
 
     std::size_t matched = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = from; i < text.size(); ++i) {
         // With nothing matched, the next candidate is the next place of the
-        // selection's first character, which the library finds fastest.
-        if (matched == 0) {
+        // selection's first character, which the library finds fastest. Where
+        // the character at hand is one, as where occurrences follow each
+        // other closely, a call to the library would only cost.
+        if (matched == 0 && text[i] != selection.front()) {
             i = text.find(selection.front(), i);
             if (i == std::basic_string_view<Char>::npos)
                 break;
@@ -71,17 +76,62 @@ std::vector<std::size_t> Occurrences(std::basic_string_view<Char> text, std::bas
             if (SplitsCharacter(text, start, length)) {
                 matched = border[matched - 1];
             } else {
-                starts.push_back(start);
+                onOccurrence(start);
                 matched = 0;
             }
         }
     }
+}
+
+template <typename Char>
+std::vector<std::size_t> Occurrences(std::basic_string_view<Char> text, std::basic_string_view<Char> selection)
+{
+    std::vector<std::size_t> starts;
+    ForEachOccurrence(text, selection, 0, [&starts](std::size_t start) { starts.push_back(start); });
     return starts;
 }
 
 template <typename Char> std::basic_string<Char> FromAscii(std::string_view ascii)
 {
     return {ascii.begin(), ascii.end()};
+}
+
+// What ColorCommand(text, selection, code).Apply(text) gives, built while
+// the search goes: a text with many occurrences would otherwise first fill a
+// list of their starts as large as itself. An occurrence is the selection
+// itself, so every one of them becomes the same tag, made once.
+template <typename Char>
+std::basic_string<Char> Colorize(
+    std::basic_string_view<Char> text, std::basic_string_view<Char> selection, std::basic_string_view<Char> code)
+{
+    const std::basic_string<Char> tag
+        = FromAscii<Char>(kTagOpening).append(code).append(selection).append(FromAscii<Char>(kTagClosing));
+    std::basic_string<Char> colored;
+    // At least the text; most texts hold few occurrences.
+    colored.reserve(text.size());
+    std::size_t copied = 0;
+    ForEachOccurrence(text, selection, 0, [&](std::size_t start) {
+        const std::size_t end = start + selection.size();
+        // A text that outgrows the room for itself before half of it is
+        // read is full of occurrences, and growing by doubling would copy
+        // its coloured text several times over: counting the occurrences in
+        // the rest gives the room for all of it at once. Outgrowing it
+        // later, the string's doubling once more costs less than searching
+        // the rest twice.
+        if (colored.size() + (start - copied) + tag.size() > colored.capacity() && end < text.size() / 2) {
+            std::size_t more = 1;
+            ForEachOccurrence(text, selection, end, [&more](std::size_t) { ++more; });
+            colored.reserve(colored.size() + (text.size() - copied) + more * (tag.size() - selection.size()));
+        }
+        // Occurrences back to back leave nothing to copy between them, and
+        // appending nothing still costs the string's checks.
+        if (start > copied)
+            colored.append(text.substr(copied, start - copied));
+        colored.append(tag);
+        copied = end;
+    });
+    colored.append(text.substr(copied));
+    return colored;
 }
 
 } // namespace
@@ -170,12 +220,12 @@ template class ColorCommand<char16_t>;
 
 std::string ColorizeText(std::string_view text, std::string_view selection, std::string_view code)
 {
-    return ColorCommand<char>(text, selection, code).Apply(text);
+    return Colorize(text, selection, code);
 }
 
 std::u16string ColorizeText(std::u16string_view text, std::u16string_view selection, std::u16string_view code)
 {
-    return ColorCommand<char16_t>(text, selection, code).Apply(text);
+    return Colorize(text, selection, code);
 }
 
 } // namespace markup

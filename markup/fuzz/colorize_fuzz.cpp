@@ -15,9 +15,10 @@
  * faults, and the fuzzer arrives at those by itself; long ones make the
  * search fall back far after a partial match.
  *
- * ColorizeText must equal the plain scan, and the colour command's pieces,
- * inserted one by one, must make the same text, with every position of the
- * text mapped into it in order.
+ * ColorizeText must equal the plain scan, and so must the colour command's
+ * coloured text, which ColorizeText does not build through it; the command's
+ * pieces, inserted one by one, must make the same text, with every position
+ * of the text mapped into it in order.
  */
 
 namespace {
@@ -45,6 +46,8 @@ void Check(const std::uint8_t *data, std::size_t size, std::size_t selectionLeng
     }
 
     const markup::ColorCommand<Char> command(text, selection, code);
+    if (command.Apply(text) != colored)
+        std::abort();
     std::basic_string<Char> inserted(text);
     for (std::size_t i = 0; i < command.pieceCount(); ++i)
         inserted.insert(command.piece(i).position, command.piece(i).text);

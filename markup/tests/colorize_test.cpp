@@ -180,7 +180,8 @@ TYPED_TEST(ColorizeTextTest, StaysRightWhereCandidatesKeepFailing)
 
 // Random texts over small alphabets, with selections cut from them, cut off by
 // their end, longer than them or made up, compared with the plain scan; and
-// the command's pieces, inserted and taken out again, against the same.
+// the command's coloured text, which ColorizeText does not build through it,
+// and its pieces, inserted and taken out again, against the same.
 TYPED_TEST(ColorizeTextTest, AgreesWithThePlainScan)
 {
     const std::vector<std::vector<std::string>> alphabets = {
@@ -235,6 +236,7 @@ TYPED_TEST(ColorizeTextTest, AgreesWithThePlainScan)
             FindOccurrences(wide, wideSelection), wideSelection.size(), In<TypeParam>(kRed));
         ASSERT_EQ(command.growth(), actual.size() - wide.size());
         ASSERT_EQ(command.starts().size() * markup::TagLength(kRed.size()), command.growth());
+        ASSERT_EQ(command.Apply(wide), expected) << "round " << round;
         ASSERT_EQ(InsertPieces(wide, command), expected) << "round " << round;
         ASSERT_EQ(RemovePieces(expected, command), wide) << "round " << round;
         ASSERT_EQ(command.Revert(expected), wide) << "round " << round;
