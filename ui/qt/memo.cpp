@@ -318,29 +318,39 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
 {
     const bool wasChanging = std::exchange(changingText_, true);
     const auto done = qScopeGuard([&] { changingText_ = wasChanging; });
+    // Made first, so that the document changes only once there is the
+    // memory for the box's copy of the new text.
+    const std::u16string_view text = form1::Utf16(text_);
+    QString changed = form1::FromUtf16<QString>(in ? command.Apply(text) : command.Revert(text));
     if (ReplacesWholeText(static_cast<std::size_t>(text_.size()), command)) {
-        const std::u16string_view text = form1::Utf16(text_);
-        const QString changed = form1::FromUtf16<QString>(in ? command.Apply(text) : command.Revert(text));
         document()->setPlainText(changed);
-        text_ = changed;
+        text_ = std::move(changed);
         return;
     }
-    // Put in from the front, or taken out from the back, so that every
-    // tag end's place holds while the others move. One edit block, so that
-    // the document lays out the changed lines once, not once for every tag
-    // end.
-    QTextCursor block(document());
-    block.beginEditBlock();
-    const auto blockDone = qScopeGuard([&] { block.endEditBlock(); });
+    // Put in from the front, or taken out from the back, so that every tag
+    // end's place holds while the others move. One edit block, so that the
+    // document lays out the changed lines once, not once for every tag end.
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    const auto blockDone = qScopeGuard([&] { cursor.endEditBlock(); });
+    // The text of a plain text box has one format throughout; taking it once
+    // spares every insertion the lookup of its own.
+    const QTextCharFormat format = cursor.charFormat();
+    const QString opening = form1::FromUtf16<QString>(command.piece(0).text);
+    const QString closing = form1::FromUtf16<QString>(command.piece(1).text);
     const std::size_t count = command.pieceCount();
-    std::size_t moved = 0;
     const auto move = [&](std::size_t step, bool putIn) {
-        const auto piece = command.piece(in ? step : count - 1 - step);
-        if (putIn)
-            ReplaceText(piece.position, 0, form1::FromUtf16<QString>(piece.text));
-        else
-            ReplaceText(piece.position, piece.text.size(), {});
+        const std::size_t index = in ? step : count - 1 - step;
+        const auto piece = command.piece(index);
+        cursor.setPosition(static_cast<int>(piece.position));
+        if (putIn) {
+            cursor.insertText(index % 2 == 0 ? opening : closing, format);
+        } else {
+            cursor.setPosition(static_cast<int>(piece.position + piece.text.size()), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
     };
+    std::size_t moved = 0;
     try {
         for (; moved < count; ++moved)
             move(moved, in);
@@ -354,6 +364,7 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
         }
         throw;
     }
+    text_ = std::move(changed);
 }
 
 void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)

@@ -13,10 +13,10 @@
 /*
  * A colour command on a 1 MB text with 10,000 occurrences, its undo and its
  * redo, each against the toolkit's own floor: putting the same result into a
- * QPlainTextEdit with setPlainText; the same on 5 MB with 291,200
- * occurrences; and the colour markup's share of the command: making the
- * colour command of the same text, as ApplyColor does. Compare the times of
- * one run.
+ * QPlainTextEdit with setPlainText; the same on 1 MB with 3 occurrences, and
+ * on 5 MB with 291,200; and the colour markup's share of the command: making
+ * the colour command of the same text, as ApplyColor does. Compare the times
+ * of one run.
  */
 
 namespace {
@@ -43,11 +43,32 @@ QString DenseText()
     return text;
 }
 
-const QString &Text(bool dense)
+// The tooltip text with "damage" in three lines only.
+QString SparseText()
 {
+    QString text = TooltipText();
+    text.replace(QStringLiteral("damage"), QStringLiteral("harm's"));
+    for (const int line : {0, 5'000, 9'999})
+        text.replace(line * 101 + 18, 6, QStringLiteral("damage"));
+    return text;
+}
+
+enum class Density { Sparse, Tooltip, Dense };
+
+const QString &Text(Density density)
+{
+    static const QString sparse = SparseText();
     static const QString tooltip = TooltipText();
-    static const QString denseText = DenseText();
-    return dense ? denseText : tooltip;
+    static const QString dense = DenseText();
+    switch (density) {
+    case Density::Sparse:
+        return sparse;
+    case Density::Tooltip:
+        break;
+    case Density::Dense:
+        return dense;
+    }
+    return tooltip;
 }
 
 QString Colored(const QString &text)
@@ -91,9 +112,9 @@ struct Window {
 // What each step is measured from, and the step.
 enum class Step { Command, Undo, Redo };
 
-void BM_Step(benchmark::State &state, Step step, bool dense)
+void BM_Step(benchmark::State &state, Step step, Density density)
 {
-    Window window(Text(dense));
+    Window window(Text(density));
     for (auto _ : state) {
         state.PauseTiming();
         window.reset();
@@ -114,22 +135,25 @@ void BM_Step(benchmark::State &state, Step step, bool dense)
             break;
         }
     }
-    const QString expected = step == Step::Undo ? Text(dense) : Colored(Text(dense));
+    const QString expected = step == Step::Undo ? Text(density) : Colored(Text(density));
     if (window.memo->Text() != expected)
         state.SkipWithError("the step did not give its text");
 }
-BENCHMARK_CAPTURE(BM_Step, ApplyColor, Step::Command, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Step, Undo, Step::Undo, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Step, Redo, Step::Redo, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Step, DenseApplyColor, Step::Command, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Step, DenseUndo, Step::Undo, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, ApplyColor, Step::Command, Density::Tooltip)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, Undo, Step::Undo, Density::Tooltip)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, Redo, Step::Redo, Density::Tooltip)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, SparseApplyColor, Step::Command, Density::Sparse)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, SparseUndo, Step::Undo, Density::Sparse)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, SparseRedo, Step::Redo, Density::Sparse)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, DenseApplyColor, Step::Command, Density::Dense)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, DenseUndo, Step::Undo, Density::Dense)->Unit(benchmark::kMillisecond);
 
 // setPlainText of the text that a step leaves, from the text before it.
-void BM_SetPlainTextFloor(benchmark::State &state, bool coloring, bool dense)
+void BM_SetPlainTextFloor(benchmark::State &state, bool coloring, Density density)
 {
-    const QString colored = Colored(Text(dense));
-    const QString &before = coloring ? Text(dense) : colored;
-    const QString &after = coloring ? colored : Text(dense);
+    const QString colored = Colored(Text(density));
+    const QString &before = coloring ? Text(density) : colored;
+    const QString &after = coloring ? colored : Text(density);
     QPlainTextEdit memo;
     memo.resize(233, 89);
     memo.show();
@@ -142,17 +166,19 @@ void BM_SetPlainTextFloor(benchmark::State &state, bool coloring, bool dense)
         memo.setPlainText(after);
     }
 }
-BENCHMARK_CAPTURE(BM_SetPlainTextFloor, Colored, true, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SetPlainTextFloor, Uncolored, false, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SetPlainTextFloor, DenseColored, true, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SetPlainTextFloor, DenseUncolored, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SetPlainTextFloor, Colored, true, Density::Tooltip)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SetPlainTextFloor, Uncolored, false, Density::Tooltip)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SetPlainTextFloor, SparseColored, true, Density::Sparse)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SetPlainTextFloor, SparseUncolored, false, Density::Sparse)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SetPlainTextFloor, DenseColored, true, Density::Dense)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SetPlainTextFloor, DenseUncolored, false, Density::Dense)->Unit(benchmark::kMillisecond);
 
 void BM_ColorCommand(benchmark::State &state)
 {
     const form1::OccurrenceFinder find = form1::DefaultOccurrenceFinder();
     for (auto _ : state) {
         const auto command
-            = form1::MakeColorCommand(find, form1::Utf16(Text(false)), u"damage", markup::kPresets[0].code);
+            = form1::MakeColorCommand(find, form1::Utf16(Text(Density::Tooltip)), u"damage", markup::kPresets[0].code);
         benchmark::DoNotOptimize(command.starts().data());
     }
 }
