@@ -7,11 +7,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace markup {
@@ -20,6 +27,7 @@ void PrintTo(const Span &span, std::ostream *out)
 {
     *out << "[" << span.start << ", " << span.end << ")";
 }
+
 } // namespace markup
 
 namespace {
@@ -377,6 +385,308 @@ TEST(WordAt, CutsRandomTextsIntoSegmentsThatEveryIndexAgreesOn)
             const bool before = position > 0 && span == spans[position - 1];
             ASSERT_TRUE(behind || before) << where << ": " << testing::PrintToString(span);
         }
+    }
+}
+
+/*
+ * Unicode's own test of word boundaries: every line of WordBreakTest.txt, cut
+ * by WordAt, as the file cuts it, bar the breaks that the program's
+ * tailorings take away. Where WordAt joins what the file breaks, the
+ * characters around the place must be a tailoring's; the test tells which
+ * from Unicode's data files, not from the program's table. Where the file
+ * joins or WordAt breaks in a tailoring's place, the line fails.
+ */
+
+std::string UnicodeFile(std::string_view name)
+{
+    return std::string(GLINTMARK_UNICODE_DATA) + "/" + std::string(name);
+}
+
+std::vector<std::string> ReadLines(const std::string &path)
+{
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// One property of the characters, from a file of Unicode's data: a value for
+// each range of code points that the file lists.
+class Property {
+public:
+    // A file of lines "0041..005A ; Value # comment".
+    static Property FromFile(const std::vector<std::string> &lines)
+    {
+        Property property;
+        for (const std::string &line : lines) {
+            const std::string data = line.substr(0, line.find('#'));
+            const std::size_t semicolon = data.find(';');
+            if (semicolon == std::string::npos)
+                continue;
+            const std::size_t dots = data.find("..");
+            const char32_t first = static_cast<char32_t>(std::stoul(data.substr(0, dots), nullptr, 16));
+            const char32_t last
+                = dots < semicolon ? static_cast<char32_t>(std::stoul(data.substr(dots + 2), nullptr, 16)) : first;
+            std::istringstream value(data.substr(semicolon + 1));
+            property.Add(first, last, [&] {
+                std::string word;
+                value >> word;
+                return word;
+            }());
+        }
+        return property;
+    }
+
+    // UnicodeData.txt's general categories: "0041;LATIN CAPITAL LETTER
+    // A;Lu;...", and ranges as a "<..., First>" and a "<..., Last>" line.
+    static Property GeneralCategories(const std::vector<std::string> &lines)
+    {
+        Property property;
+        char32_t first = 0;
+        for (const std::string &line : lines) {
+            std::istringstream fields(line);
+            std::string code, name, category;
+            std::getline(fields, code, ';');
+            std::getline(fields, name, ';');
+            std::getline(fields, category, ';');
+            const char32_t codePoint = static_cast<char32_t>(std::stoul(code, nullptr, 16));
+            if (name.ends_with(", First>"))
+                first = codePoint;
+            else
+                property.Add(name.ends_with(", Last>") ? first : codePoint, codePoint, category);
+        }
+        return property;
+    }
+
+    std::string Of(char32_t codePoint, std::string_view missing) const
+    {
+        const auto range = ranges_.upper_bound(codePoint);
+        if (range == ranges_.begin() || std::prev(range)->second.last < codePoint)
+            return std::string(missing);
+        return std::prev(range)->second.value;
+    }
+
+private:
+    struct Range {
+        char32_t last;
+        std::string value;
+    };
+
+    void Add(char32_t first, char32_t last, std::string value) { ranges_[first] = {last, std::move(value)}; }
+
+    std::map<char32_t, Range> ranges_;
+};
+
+// The properties that tell a tailoring's place, from the files that the
+// table is made from.
+struct UnicodeData {
+    Property wordBreak;
+    Property generalCategory;
+    Property ideographic;
+    Property script;
+    Property lineBreak;
+
+    std::string WordBreakOf(char32_t c) const { return wordBreak.Of(c, "Other"); }
+    std::string CategoryOf(char32_t c) const { return generalCategory.Of(c, "Cn"); }
+
+    bool IsAttached(char32_t c) const
+    {
+        const std::string value = WordBreakOf(c);
+        return value == "Extend" || value == "Format" || value == "ZWJ";
+    }
+    bool IsLineBreak(char32_t c) const
+    {
+        const std::string value = WordBreakOf(c);
+        return value == "CR" || value == "LF" || value == "Newline";
+    }
+    bool IsLetter(char32_t c) const
+    {
+        const std::string value = WordBreakOf(c);
+        return value == "ALetter" || value == "Hebrew_Letter";
+    }
+    bool IsNumber(char32_t c) const { return WordBreakOf(c) == "Numeric"; }
+    bool IsPunctuation(char32_t c) const
+    {
+        const std::string category = CategoryOf(c);
+        const std::string value = WordBreakOf(c);
+        return ((category[0] == 'P' && category != "Pc") || category[0] == 'S')
+            && (value == "Other" || value == "MidLetter" || value == "MidNum" || value == "MidNumLet"
+                || value == "Single_Quote" || value == "Double_Quote");
+    }
+    bool IsIdeographOrKana(char32_t c) const
+    {
+        const std::string category = CategoryOf(c);
+        const std::string ofScript = script.Of(c, "Unknown");
+        return ideographic.Of(c, "") == "Ideographic" || WordBreakOf(c) == "Katakana"
+            || ((ofScript == "Han" || ofScript == "Hiragana" || ofScript == "Katakana")
+                && (category[0] == 'L' || category == "Nl"));
+    }
+    bool IsSouthEastAsianLetter(char32_t c) const { return lineBreak.Of(c, "XX") == "SA" && CategoryOf(c)[0] == 'L'; }
+};
+
+bool IsHyphen(char32_t c)
+{
+    return c == U'-' || c == U'\u2010' || c == U'\u2011';
+}
+
+// A line of the file: its characters, and which of the places between them
+// (0 before the first, size() after the last) it breaks.
+struct TestLine {
+    std::size_t number;
+    std::string source;
+    std::vector<char32_t> characters;
+    std::vector<bool> breaks;
+};
+
+std::optional<TestLine> ParseTestLine(std::size_t number, const std::string &line)
+{
+    std::string source = line.substr(0, line.find('#'));
+    source.erase(source.find_last_not_of(" \t") + 1);
+    TestLine parsed {number, source, {}, {}};
+    std::istringstream tokens(parsed.source);
+    for (std::string token; tokens >> token;) {
+        if (token == "÷" || token == "×")
+            parsed.breaks.push_back(token == "÷");
+        else
+            parsed.characters.push_back(static_cast<char32_t>(std::stoul(token, nullptr, 16)));
+    }
+    if (parsed.characters.empty())
+        return std::nullopt;
+    return parsed;
+}
+
+/*
+ * The tailoring, if any, whose place the break before characters[at] is. As
+ * UAX #29 does (WB4), the characters that attach to the one before them are
+ * passed over; `segmentStart` is where the file's segment before the place
+ * begins.
+ */
+std::optional<std::string> TailoringAt(
+    const UnicodeData &data, const std::vector<char32_t> &characters, std::size_t at, std::size_t segmentStart)
+{
+    // The characters that the rules compare: the last ones before `at`, the
+    // first ones from it, with what attaches to them passed over.
+    const auto unitStart = [&](std::size_t end) {
+        std::size_t start = end - 1;
+        while (start > 0 && data.IsAttached(characters[start]) && !data.IsLineBreak(characters[start - 1]))
+            --start;
+        return start;
+    };
+    const std::size_t before = unitStart(at);
+    const std::optional<std::size_t> farBefore
+        = before > 0 ? std::optional<std::size_t>(unitStart(before)) : std::nullopt;
+    std::optional<std::size_t> farAfter;
+    for (std::size_t i = at + 1; i < characters.size() && !farAfter; ++i) {
+        if (!data.IsAttached(characters[i]) || data.IsLineBreak(characters[i - 1]))
+            farAfter = i;
+    }
+    const char32_t b = characters[before];
+    const char32_t a = characters[at];
+    const auto is = [&](std::optional<std::size_t> i, bool (UnicodeData::*test)(char32_t) const) {
+        return i && (data.*test)(characters[*i]);
+    };
+
+    if (data.IsNumber(b) && a == U'%')
+        return "Percent";
+    const bool hyphenBetweenLetters = (is(farBefore, &UnicodeData::IsLetter) && IsHyphen(b) && data.IsLetter(a))
+        || (data.IsLetter(b) && IsHyphen(a) && is(farAfter, &UnicodeData::IsLetter));
+    const bool hyphenOrSlashBetweenNumbers
+        = (is(farBefore, &UnicodeData::IsNumber) && (IsHyphen(b) || b == U'/') && data.IsNumber(a))
+        || (data.IsNumber(b) && (IsHyphen(a) || a == U'/') && is(farAfter, &UnicodeData::IsNumber));
+    if (hyphenBetweenLetters || hyphenOrSlashBetweenNumbers)
+        return "Hyphen and slash";
+    const bool segmentOfPunctuation = std::all_of(characters.begin() + static_cast<std::ptrdiff_t>(segmentStart),
+        characters.begin() + static_cast<std::ptrdiff_t>(at),
+        [&](char32_t c) { return data.IsPunctuation(c) || data.IsAttached(c); });
+    if (data.IsPunctuation(b) && data.IsPunctuation(a) && segmentOfPunctuation
+        && !data.IsAttached(characters[segmentStart]))
+        return "Punctuation runs";
+    if ((data.IsIdeographOrKana(b) && data.IsIdeographOrKana(a))
+        || (data.IsSouthEastAsianLetter(b) && data.IsSouthEastAsianLetter(a)))
+        return "Scripts written without spaces";
+    return std::nullopt;
+}
+
+TEST(WordBreak, UnicodesTestFilePassesButWhereATailoringJoins)
+{
+    const std::string testFile = UnicodeFile("auxiliary/WordBreakTest.txt");
+    const std::vector<std::string> lines = ReadLines(testFile);
+    ASSERT_FALSE(lines.empty()) << testFile << " is missing: install Debian's unicode-data";
+    ASSERT_EQ(lines.front(), std::string("# WordBreakTest-") + markup::char_classes::kUnicodeVersion + ".txt")
+        << "the word rule's table holds Unicode " << markup::char_classes::kUnicodeVersion
+        << ": run markup/char_classes.py on the data files of the test's version";
+    UnicodeData data;
+    for (const auto &[name, property, general] : {
+             std::tuple {"auxiliary/WordBreakProperty.txt", &data.wordBreak, false},
+             std::tuple {"UnicodeData.txt", &data.generalCategory, true},
+             std::tuple {"PropList.txt", &data.ideographic, false},
+             std::tuple {"Scripts.txt", &data.script, false},
+             std::tuple {"LineBreak.txt", &data.lineBreak, false},
+         }) {
+        const std::vector<std::string> file = ReadLines(UnicodeFile(name));
+        ASSERT_FALSE(file.empty()) << UnicodeFile(name) << " is missing: install Debian's unicode-data";
+        *property = general ? Property::GeneralCategories(file) : Property::FromFile(file);
+    }
+
+    std::map<std::string, std::vector<const TestLine *>> changedBy;
+    std::vector<TestLine> tested;
+    tested.reserve(lines.size());
+    for (std::size_t number = 1; number <= lines.size(); ++number) {
+        if (std::optional<TestLine> line = ParseTestLine(number, lines[number - 1]))
+            tested.push_back(std::move(*line));
+    }
+    ASSERT_GT(tested.size(), 1000u);
+    for (const TestLine &line : tested) {
+        // The line in UTF-16, and where each character begins in it.
+        std::u16string text;
+        std::vector<std::size_t> offsets;
+        for (const char32_t c : line.characters) {
+            offsets.push_back(text.size());
+            if (c >= 0x10000) {
+                text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                text += static_cast<char16_t>(c);
+            }
+        }
+        offsets.push_back(text.size());
+        const std::string where = "line " + std::to_string(line.number) + ": " + line.source;
+
+        std::set<std::size_t> starts {text.size()};
+        for (std::size_t index = 0; index < text.size(); ++index) {
+            const Span span = WordAt(text, index);
+            ASSERT_TRUE(span.start <= index && index < span.end) << where << " at " << index;
+            ASSERT_EQ(span, WordAt(text, span.start)) << where << " at " << index;
+            starts.insert(span.start);
+        }
+        std::set<std::string> tailorings;
+        std::size_t segmentStart = 0;
+        for (std::size_t at = 1; at < line.characters.size(); ++at) {
+            const bool breaks = starts.erase(offsets[at]) > 0;
+            std::optional<std::string> tailoring;
+            if (line.breaks[at])
+                tailoring = TailoringAt(data, line.characters, at, segmentStart);
+            EXPECT_EQ(breaks, line.breaks[at] && !tailoring)
+                << where << "\n  at character " << at << (breaks ? ": WordAt breaks" : ": WordAt joins")
+                << (tailoring ? " in the place of " + *tailoring : std::string(", and no tailoring's place"));
+            if (tailoring && !breaks)
+                tailorings.insert(*tailoring);
+            if (line.breaks[at] && !tailoring)
+                segmentStart = at;
+        }
+        starts.erase(0);
+        starts.erase(text.size());
+        EXPECT_TRUE(starts.empty()) << where << ": WordAt breaks inside a character";
+        for (const std::string &tailoring : tailorings)
+            changedBy[tailoring].push_back(&line);
+    }
+
+    std::printf("%zu lines of %s, which the tailorings change:\n", tested.size(), testFile.c_str());
+    for (const auto &[tailoring, changed] : changedBy) {
+        std::printf("  %s: %zu lines, such as\n", tailoring.c_str(), changed.size());
+        for (std::size_t i = 0; i < std::min<std::size_t>(changed.size(), 3); ++i)
+            std::printf("    line %zu: %s\n", changed[i]->number, changed[i]->source.c_str());
     }
 }
 
