@@ -1,6 +1,7 @@
 #include "markup/words.h"
 
 #include "markup/char_classes.h"
+#include "markup/tests/segment_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -328,10 +329,7 @@ TEST(MarkupLengthAt, KnowsTheGamesMarkupInEitherCase)
 }
 
 // Random texts of words, numbers, punctuation, blanks, emoji, markup and
-// unpaired surrogates. At every index WordAt's span holds the index, cuts
-// neither markup nor a surrogate pair, and is what every index inside it
-// gives; WordBeside's span at every position is one of WordAt's on either
-// side.
+// unpaired surrogates, cut as every segmentation must be.
 TEST(WordAt, CutsRandomTextsIntoSegmentsThatEveryIndexAgreesOn)
 {
     const std::u16string_view pieces[]
@@ -343,48 +341,8 @@ TEST(WordAt, CutsRandomTextsIntoSegmentsThatEveryIndexAgreesOn)
         std::u16string text;
         for (int n = std::uniform_int_distribution<int>(0, 14)(random); n > 0; --n)
             text += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
-        std::vector<std::optional<Span>> markup(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (const std::size_t length = MarkupLengthAt(text, i))
-                std::fill_n(markup.begin() + static_cast<std::ptrdiff_t>(i), length, Span {i, i + length});
-        }
-        const auto insidePair = [&](std::size_t position) {
-            return position > 0 && position < text.size() && markup::IsHighSurrogate(text[position - 1])
-                && markup::IsLowSurrogate(text[position]);
-        };
-        std::vector<Span> spans;
-        for (std::size_t index = 0; index < text.size(); ++index) {
-            const Span span = WordAt(text, index);
-            const std::string where = Utf8(text) + " at " + std::to_string(index);
-            ASSERT_LE(span.start, index) << where;
-            ASSERT_LT(index, span.end) << where;
-            ASSERT_LE(span.end, text.size()) << where;
-            ASSERT_FALSE(insidePair(span.start) || insidePair(span.end)) << where;
-            if (markup[index]) {
-                ASSERT_EQ(span, *markup[index]) << where;
-            } else {
-                for (std::size_t i = span.start; i < span.end; ++i)
-                    ASSERT_FALSE(markup[i]) << where << ": markup at " << i;
-            }
-            // The span of the index before ends here, or is this one.
-            if (index > 0) {
-                const Span previous = spans.back();
-                ASSERT_TRUE(span == previous || (previous.end == index && span.start == index))
-                    << where << ": " << testing::PrintToString(span) << " after " << testing::PrintToString(previous);
-            }
-            spans.push_back(span);
-        }
-        for (std::size_t position = 0; position <= text.size(); ++position) {
-            const Span span = WordBeside(text, position);
-            const std::string where = Utf8(text) + " at " + std::to_string(position);
-            if (text.empty()) {
-                ASSERT_EQ(span, (Span {0, 0})) << where;
-                continue;
-            }
-            const bool behind = position < text.size() && span == spans[position];
-            const bool before = position > 0 && span == spans[position - 1];
-            ASSERT_TRUE(behind || before) << where << ": " << testing::PrintToString(span);
-        }
+        const std::optional<std::string> fault = markup::testing::FaultOfSegments(text);
+        ASSERT_FALSE(fault) << Utf8(text) << ": " << *fault;
     }
 }
 
