@@ -21,6 +21,10 @@ program's rule joins what UAX #29 cuts:
   SA (Thai, Lao, Khmer, Myanmar and their like), also written without
   spaces.
 
+No run holds a character that attaches to the one before it (Word_Break
+Extend, Format, ZWJ), as the Khitan small script's filler U+16FE4, an
+ideograph that attaches, would.
+
 The table has two stages: the block of 128 code points that a code point is
 in gives the number of a block of classes, shared by the blocks that have
 the same classes. Past the last block that the table holds, every code point
@@ -38,6 +42,9 @@ WORD_BREAK = ["Other", "CR", "LF", "Newline", "Extend", "ZWJ", "Regional_Indicat
 RUNS = ["None", "Punctuation", "Ideographs", "SouthEastAsian"]
 PUNCTUATION_WORD_BREAK = {"Other", "MidLetter", "MidNum", "MidNumLet", "Single_Quote", "Double_Quote"}
 SCRIPTS_OF_IDEOGRAPHS = {"Han", "Hiragana", "Katakana"}
+# What UAX #29 attaches to the character before it (WB4): part of that
+# character's run, never one of its own.
+ATTACHED = {"Extend", "Format", "ZWJ"}
 
 RUN_SHIFT = 5
 EXTENDED_PICTOGRAPHIC = 0x80
@@ -110,6 +117,9 @@ def classes(data):
 
     def class_of(code_point):
         value = word_break.get(code_point, "Other")
+        flags = EXTENDED_PICTOGRAPHIC if code_point in pictographic else 0
+        if value in ATTACHED:
+            return WORD_BREAK.index(value) | flags
         category = categories.get(code_point, "Cn")
         is_letter = category[0] == "L"
         runs = []
@@ -123,8 +133,7 @@ def classes(data):
         if len(runs) > 1:
             sys.exit(f"U+{code_point:04X} would be in the runs {runs}")
         run = RUNS.index(runs[0]) if runs else 0
-        return (WORD_BREAK.index(value) | run << RUN_SHIFT
-                | (EXTENDED_PICTOGRAPHIC if code_point in pictographic else 0))
+        return WORD_BREAK.index(value) | run << RUN_SHIFT | flags
 
     return version, [class_of(code_point) for code_point in range(CODE_POINTS)]
 

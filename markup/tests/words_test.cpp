@@ -190,6 +190,9 @@ TEST(WordAt, ScriptsWrittenWithoutSpaces)
         u"«สวัสดี»",
         u"«ភាសាខ្មែរ»",
         u"火焰«ภาษา»",
+        // The Khitan filler, an ideograph that attaches to the character
+        // before it, is of no run, where it stands alone.
+        u"«\U00016FE4»火焰",
     });
 }
 
