@@ -51,7 +51,8 @@ std::size_t MarkupLengthAt(std::u16string_view text, std::size_t position);
  * Both functions take time in proportion to the segments they look at, not
  * to the text: they go back from the click only as far as the segment's
  * start can be told, which is at most the segment and a few characters
- * before it (for a run of flags, the run).
+ * before it; for a run of flags it is the run, and for punctuation behind
+ * emoji that joiners tie to a word, that word and the emoji.
  */
 
 // What a double click on the character at `index` (a UTF-16 code unit; the
