@@ -94,7 +94,7 @@ def main():
         if case.startswith(("BM_WordAt/", "BM_WordBeside/")):
             clicked = medians[case][0]
             scan = medians["BM_Scan/" + case.split("/", 1)[1]][0]
-            print(f"{case:<40}{clicked:>10.4f}{scan:>13.3f}{clicked / scan:>17.4f}x")
+            print(f"{case:<40}{clicked:>10.4f}{scan:>13.3f}{clicked / scan:>17.3g}x")
 
 
 if __name__ == "__main__":
