@@ -59,11 +59,14 @@ startup-bench:
 	$(call build_preset,bench,,glintmark startup_floor startup_probe)
 	scripts/startup-bench.sh $(STARTUP_RUNS)
 
+# Each fuzz target for FUZZ_SECONDS.
 fuzz:
 	$(call build_preset,fuzz,fuzz)
-	mkdir -p build/fuzz/corpus
+	mkdir -p build/fuzz/corpus build/fuzz/words_corpus
 	./build/fuzz/markup/fuzz/colorize_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 		-dict=markup/fuzz/colorize.dict build/fuzz/corpus markup/fuzz/corpus
+	./build/fuzz/markup/fuzz/words_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+		-dict=markup/fuzz/words.dict build/fuzz/words_corpus markup/fuzz/words_corpus
 
 # A Debian package of the release build, in build/release.
 package:

@@ -1,52 +1,187 @@
 #!/usr/bin/env python3
-"""Writes char_classes.inc, the table of the characters that are not word
-characters, from the Unicode database of the Python that runs it:
+"""Writes char_classes.inc, the table of the classes of characters that the
+word rule (words.h) goes by, from the Unicode Character Database's files, as
+Debian's unicode-data package installs them:
 
-    markup/char_classes.py > markup/char_classes.inc
+    markup/char_classes.py /usr/share/unicode > markup/char_classes.inc
 
-Blanks are separators (Z*) and controls (Cc). Punctuation is the rest of what
-ends a word: punctuation (P*) but for connectors such as "_" (Pc), symbols
-(S*) and invisible format characters (Cf) but for the joiners that stand
-inside words of some scripts. Every other character, letters, marks, digits
-and those not yet assigned among them, belongs to words.
+A character's class is its Word_Break value (UAX #29), whether it is
+Extended_Pictographic, and the run it forms with its own kind where the
+program's rule joins what UAX #29 cuts:
+
+- Punctuation: punctuation (P*) but for connectors such as "_" (Pc), and
+  symbols (S*), of the Word_Break values Other, MidLetter, MidNum,
+  MidNumLet, Single_Quote and Double_Quote (so not the regional
+  indicators, nor symbols that UAX #29 takes for letters).
+- Ideographs: ideographs and kana, which are written without spaces: the
+  characters with the Ideographic property, the letters (L*, Nl) of the
+  scripts Han, Hiragana and Katakana, and those whose Word_Break value is
+  Katakana (such as the prolonged sound mark).
+- SouthEastAsian: the letters (L*) of the scripts that Line_Break calls
+  SA (Thai, Lao, Khmer, Myanmar and their like), also written without
+  spaces.
+
+No run holds a character that attaches to the one before it (Word_Break
+Extend, Format, ZWJ), as the Khitan small script's filler U+16FE4, an
+ideograph that attaches, would.
+
+The table has two stages: the block of 128 code points that a code point is
+in gives the number of a block of classes, shared by the blocks that have
+the same classes. Past the last block that the table holds, every code point
+has the class of U+10FFFF. Of Unicode 15.0 that makes 38.5 KB; its 2335
+ranges of one class would take 11.7 KB, but a binary search over them took
+fifteen times as long per character as the two lookups do.
 """
+import re
 import sys
-import unicodedata
+from pathlib import Path
 
-JOINERS = {0x200C, 0x200D}
+# In the order of markup::WordBreak and markup::Run (char_classes.h); the
+# table checks the order when it is compiled.
+WORD_BREAK = ["Other", "CR", "LF", "Newline", "Extend", "ZWJ", "Regional_Indicator", "Format", "Katakana",
+              "Hebrew_Letter", "ALetter", "Single_Quote", "Double_Quote", "MidNumLet", "MidLetter", "MidNum",
+              "Numeric", "ExtendNumLet", "WSegSpace"]
+RUNS = ["None", "Punctuation", "Ideographs", "SouthEastAsian"]
+PUNCTUATION_WORD_BREAK = {"Other", "MidLetter", "MidNum", "MidNumLet", "Single_Quote", "Double_Quote"}
+SCRIPTS_OF_IDEOGRAPHS = {"Han", "Hiragana", "Katakana"}
+# What UAX #29 attaches to the character before it (WB4): part of that
+# character's run, never one of its own.
+ATTACHED = {"Extend", "Format", "ZWJ"}
+
+RUN_SHIFT = 5
+EXTENDED_PICTOGRAPHIC = 0x80
+BLOCK_SHIFT = 7
+CODE_POINTS = 0x110000
 
 
-def char_class(code_point):
-    category = unicodedata.category(chr(code_point))
-    if category[0] == "Z" or category == "Cc":
-        return "Blank"
-    if (category[0] == "P" and category != "Pc") or category[0] == "S":
-        return "Punctuation"
-    if category == "Cf" and code_point not in JOINERS:
-        return "Punctuation"
-    return None
-
-
-def ranges():
-    current = None
-    for code_point in range(0x110000):
-        found = char_class(code_point)
-        if current and found == current[2] and current[1] == code_point - 1:
-            current[1] = code_point
+def read_property(path, wanted=None):
+    """The values of a property file's code points ("0041..005A ; Value"),
+    of those with the value `wanted` if given."""
+    values = {}
+    for line in path.open(encoding="utf-8"):
+        fields = [field.strip() for field in line.split("#")[0].split(";")]
+        if len(fields) < 2 or (wanted and fields[1] != wanted):
             continue
-        if current:
-            yield current
-        current = [code_point, code_point, found] if found else None
-    if current:
-        yield current
+        first, _, last = fields[0].partition("..")
+        for code_point in range(int(first, 16), int(last or first, 16) + 1):
+            values[code_point] = fields[1]
+    return values
+
+
+def read_general_categories(path):
+    """UnicodeData.txt's general categories; the ranges it gives as a
+    "<..., First>" and a "<..., Last>" line filled in."""
+    categories = {}
+    first = None
+    for line in path.open(encoding="utf-8"):
+        fields = line.split(";")
+        code_point = int(fields[0], 16)
+        if fields[1].endswith(", First>"):
+            first = code_point
+            continue
+        for each in range(first if fields[1].endswith(", Last>") else code_point, code_point + 1):
+            categories[each] = fields[2]
+    return categories
+
+
+def version_of(path):
+    """The version in a file's first line: "# WordBreakProperty-15.0.0.txt"."""
+    match = re.match(r"# \S+-(\d+\.\d+\.\d+)\.txt", path.open(encoding="utf-8").readline())
+    if not match:
+        sys.exit(f"{path}: no version in its first line")
+    return match.group(1)
+
+
+def emoji_version_of(path):
+    """emoji-data.txt names no version in its first line, but in its header:
+    "Used with Emoji Version 15.0"."""
+    match = re.search(r"Used with Emoji Version (\d+\.\d+)", path.read_text(encoding="utf-8"))
+    if not match:
+        sys.exit(f"{path}: no Emoji version in its header")
+    return match.group(1)
+
+
+def classes(data):
+    versioned = [data / "auxiliary/WordBreakProperty.txt", data / "PropList.txt", data / "Scripts.txt",
+                 data / "LineBreak.txt"]
+    versions = {path.name: version_of(path) for path in versioned}
+    version = versions[versioned[0].name]
+    emoji_version = emoji_version_of(data / "emoji/emoji-data.txt")
+    if set(versions.values()) != {version} or not version.startswith(emoji_version + "."):
+        sys.exit(f"The files are of different versions: {versions}, emoji-data.txt {emoji_version}")
+
+    word_break = read_property(data / "auxiliary/WordBreakProperty.txt")
+    pictographic = read_property(data / "emoji/emoji-data.txt", "Extended_Pictographic")
+    ideographic = read_property(data / "PropList.txt", "Ideographic")
+    scripts = read_property(data / "Scripts.txt")
+    line_break = read_property(data / "LineBreak.txt")
+    categories = read_general_categories(data / "UnicodeData.txt")
+
+    def class_of(code_point):
+        value = word_break.get(code_point, "Other")
+        flags = EXTENDED_PICTOGRAPHIC if code_point in pictographic else 0
+        if value in ATTACHED:
+            return WORD_BREAK.index(value) | flags
+        category = categories.get(code_point, "Cn")
+        is_letter = category[0] == "L"
+        runs = []
+        if ((category[0] == "P" and category != "Pc") or category[0] == "S") and value in PUNCTUATION_WORD_BREAK:
+            runs.append("Punctuation")
+        if (code_point in ideographic or value == "Katakana"
+                or (scripts.get(code_point) in SCRIPTS_OF_IDEOGRAPHS and (is_letter or category == "Nl"))):
+            runs.append("Ideographs")
+        if line_break.get(code_point) == "SA" and is_letter:
+            runs.append("SouthEastAsian")
+        if len(runs) > 1:
+            sys.exit(f"U+{code_point:04X} would be in the runs {runs}")
+        run = RUNS.index(runs[0]) if runs else 0
+        return WORD_BREAK.index(value) | run << RUN_SHIFT | flags
+
+    return version, [class_of(code_point) for code_point in range(CODE_POINTS)]
+
+
+def two_stages(values):
+    """The blocks' numbers, and the distinct blocks of classes one after the
+    other, up to the last block that differs from U+10FFFF's class."""
+    size = 1 << BLOCK_SHIFT
+    default = values[-1]
+    last = max(code_point for code_point, value in enumerate(values) if value != default)
+    block_numbers, blocks = [], {}
+    for start in range(0, (last >> BLOCK_SHIFT) + 1 << BLOCK_SHIFT, size):
+        block_numbers.append(blocks.setdefault(tuple(values[start:start + size]), len(blocks)))
+    if len(blocks) > 256:
+        sys.exit(f"{len(blocks)} distinct blocks do not fit the table's bytes")
+    return default, block_numbers, [value for block in blocks for value in block]
+
+
+def write_array(out, declaration, values, per_line):
+    out.write(f"{declaration} = {{\n")
+    for start in range(0, len(values), per_line):
+        out.write("    " + " ".join(f"{value}," for value in values[start:start + per_line]) + "\n")
+    out.write("};\n")
 
 
 def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    version, values = classes(Path(sys.argv[1]))
+    default, block_numbers, blocks = two_stages(values)
     out = sys.stdout
-    out.write(f"// Generated by markup/char_classes.py from Unicode {unicodedata.unidata_version}; do not edit.\n")
-    out.write("// The characters that are not word characters, in ranges of one class, in order.\n")
-    for first, last, found in ranges():
-        out.write(f"{{0x{first:04X}, 0x{last:04X}, CharClass::{found}}},\n")
+    out.write(f"// Generated by markup/char_classes.py from the Unicode {version} data files; do not edit.\n")
+    out.write(f"//     markup/char_classes.py {sys.argv[1]} > markup/char_classes.inc\n")
+    out.write(f"// {len(block_numbers)} blocks of {1 << BLOCK_SHIFT} code points, {len(blocks) >> BLOCK_SHIFT} "
+              f"distinct blocks of classes.\n")
+    out.write(f'inline constexpr char kUnicodeVersion[] = "{version}";\n')
+    for number, name in enumerate(WORD_BREAK):
+        out.write(f"static_assert(static_cast<int>(WordBreak::{name.replace('_', '')}) == {number});\n")
+    for number, name in enumerate(RUNS):
+        out.write(f"static_assert(static_cast<int>(Run::{name}) == {number});\n")
+    out.write(f"inline constexpr unsigned kRunShift = {RUN_SHIFT};\n")
+    out.write(f"inline constexpr unsigned kExtendedPictographic = 0x{EXTENDED_PICTOGRAPHIC:02X};\n")
+    out.write(f"inline constexpr unsigned kBlockShift = {BLOCK_SHIFT};\n")
+    out.write(f"inline constexpr std::uint8_t kClassBeyondTheBlocks = {default};\n")
+    write_array(out, "inline constexpr std::uint8_t kBlockNumbers[]", block_numbers, 20)
+    write_array(out, "inline constexpr std::uint8_t kBlocksOfClasses[]", blocks, 20)
 
 
 if __name__ == "__main__":

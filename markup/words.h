@@ -20,24 +20,56 @@ struct Span {
 std::size_t MarkupLengthAt(std::u16string_view text, std::size_t position);
 
 /*
- * What a double click marks in `text` at the caret position `position` (0
- * to the text's length), the place between two characters that the click
- * puts the caret at:
+ * The word rule: a text falls into segments, the pieces that a double click
+ * marks. They are the words of Unicode's word boundaries (UAX #29, of the
+ * Unicode version in char_classes.inc), with these changes for the texts of
+ * maps:
  *
- * - Inside a piece of the game's markup (MarkupLengthAt), that piece alone.
- * - Otherwise, the word on either side of the position, the one behind it
- *   first: a run of word characters, which are letters, digits, marks and
- *   "_", in every script. Markup is never part of a word, so the word in
- *   "|cffffcc00History|r" is "History".
- * - With no word on either side, the run of blanks, or of punctuation and
- *   symbols, behind the position, or failing that before it; or the piece of
- *   markup that the position stands at.
+ * - Markup: each piece of the game's markup (MarkupLengthAt) is a segment of
+ *   its own, and the text between two pieces is cut as if it were a text of
+ *   its own: "|cffffcc00150%|r" is "|cffffcc00", "150%", "|r".
+ * - Percent: a "%" right behind a number belongs to it, and the number ends
+ *   behind it: "50%", "6.67%", and "50%!" is "50%", "!".
+ * - Hyphen and slash: a hyphen (- U+2010 U+2011) between two letters joins
+ *   them ("Tsufuru-jin"), and a hyphen or a slash between two numbers joins
+ *   them ("70-80", "50/75/100", "2.5-3.5"); elsewhere they stand apart
+ *   ("-co", "Str/Agi", "Level-2").
+ * - Punctuation runs: a run of punctuation and symbols is one segment ("...",
+ *   "!!!!", "<---", "🔥🔥"), where it is not part of a word or number already
+ *   (the "." in "2.5", the "'" in "Goku's", the "%" in "50%"). Flags are not
+ *   symbols here: they stay pairs.
+ * - Scripts written without spaces: a run of ideographs and kana
+ *   ("火焰之王的攻击力", "人々", "ひらがなカタカナ") is one segment, and so is a run of
+ *   the letters of Thai, Lao, Khmer, Myanmar and their like, where UAX #29
+ *   (without a dictionary) would cut at every letter.
  *
- * Words run across the lines that a box wraps them over and end at line
- * breaks, which are blanks. A surrogate pair is classed as the character it
- * makes; an unpaired surrogate belongs to words. Empty only for an empty
- * text.
+ * Otherwise UAX #29 holds: "2.5", "1,000", "x3.5", "couldn't", "Goku's" are
+ * one segment each, as are an emoji with its joiners, variation selectors
+ * and skin tones ("👨‍👩‍👧", "❤️"), a keycap, a flag, CR LF, and a run of
+ * spaces. An unpaired surrogate is a character of its own, in no word.
+ *
+ * Both functions take time in proportion to the segments they look at, not
+ * to the text: they go back from the click only as far as the segment's
+ * start can be told, which is at most the segment and a few characters
+ * before it; for a run of flags it is the run, and for punctuation behind
+ * emoji that joiners tie to a word, that word and the emoji.
  */
-Span WordAt(std::u16string_view text, std::size_t position);
+
+// What a double click on the character at `index` (a UTF-16 code unit; the
+// second half of a surrogate pair counts as its character) marks: the
+// segment that holds it, whatever it is: a word, a number, a run of blanks
+// or of punctuation, an emoji, a piece of markup. An `index` at or beyond
+// the end is taken as WordBeside(text, text.size()). Empty only for an empty
+// text.
+Span WordAt(std::u16string_view text, std::size_t index);
+
+// What a double click marks where the mouse is over no character (past the
+// end of a line), at the caret position `position` (0 to the text's size,
+// beyond taken as its size): inside a segment that segment; between two, the
+// one behind the position if it is a word, else the one before it if that
+// is one, else the one behind it, else the one before. A word holds letters,
+// digits, ideographs or kana, or a "_"; markup, blanks, punctuation and emoji
+// are not words. Empty only for an empty text.
+Span WordBeside(std::u16string_view text, std::size_t position);
 
 } // namespace markup

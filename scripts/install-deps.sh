@@ -11,8 +11,8 @@
 set -eu
 
 run_packages="cmake ninja-build g++ make qt6-base-dev qt6-translations-l10n qt6-wayland"
-packages="$run_packages pkgconf libgtest-dev libbenchmark-dev fonts-dejavu-core xvfb xauth x11-utils xdotool xclip
-    desktop-file-utils appstream libxcb-damage0-dev python3 at-spi2-core python3-pyatspi dbus-daemon
+packages="$run_packages pkgconf libgtest-dev libbenchmark-dev unicode-data fonts-dejavu-core xvfb xauth x11-utils
+    xdotool xclip desktop-file-utils appstream libxcb-damage0-dev python3 at-spi2-core python3-pyatspi dbus-daemon
     weston xwayland wl-clipboard"
 if [ "${1:-}" = run ]; then
     packages=$run_packages

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """ColorizeText's byte path beside Python's str.replace on the same texts, in
-one run, and the ratios that the benchmark's cases are judged by.
+one run, and the ratios that the benchmark's cases are judged by, those of
+the double clicks (words_bench.cpp) among them.
 
     versus_python.py BUILD/markup/bench/markup_bench
 
@@ -14,6 +15,7 @@ import subprocess
 import sys
 import time
 
+MILLISECOND = {"ns": 1e6, "us": 1e3, "ms": 1, "s": 1e-3}
 BIG = 16 << 20
 ADVERSARIAL = 4 << 20
 WORDS = ("of and to in is was that for on with as by at from his her they which unit attack damage armor "
@@ -62,7 +64,8 @@ def main():
     medians = {}
     for row in json.loads(output)["benchmarks"]:
         if row.get("aggregate_name") == "median":
-            medians[row["run_name"]] = (row["real_time"], row.get("occurrences"))
+            milliseconds = row["real_time"] / MILLISECOND[row["time_unit"]]
+            medians[row["run_name"]] = (milliseconds, row.get("occurrences"))
 
     english = english_like_text(BIG)
     python_cases = {
@@ -85,6 +88,13 @@ def main():
             absent = medians[f"BM_Absent<{char}>"][0] / BIG
             ratio = medians[f"{case}<{char}>"][0] / ADVERSARIAL / absent
             print(f"{case + '<' + char + '>':<32}{ratio:>19.2f}x")
+
+    print(f"\n{'double click':<40}{'ms':>10}{'one scan ms':>13}{'against the scan':>18}")
+    for case in medians:
+        if case.startswith(("BM_WordAt/", "BM_WordBeside/")):
+            clicked = medians[case][0]
+            scan = medians["BM_Scan/" + case.split("/", 1)[1]][0]
+            print(f"{case:<40}{clicked:>10.4f}{scan:>13.3f}{clicked / scan:>17.3g}x")
 
 
 if __name__ == "__main__":

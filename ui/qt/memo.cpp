@@ -536,7 +536,7 @@ markup::Span TMemo::WordAt(QPoint point) const
     const QTextCursor clicked = cursorForPosition(point);
     const QTextBlock block = clicked.block();
     const markup::Span word
-        = markup::WordAt(form1::Utf16(block.text()), static_cast<std::size_t>(clicked.positionInBlock()));
+        = markup::WordBeside(form1::Utf16(block.text()), static_cast<std::size_t>(clicked.positionInBlock()));
     const auto start = static_cast<std::size_t>(block.position());
     return {start + word.start, start + word.end};
 }

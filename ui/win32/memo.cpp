@@ -411,7 +411,7 @@ void TMemo::ShowContextMenu(LPARAM where)
 
 markup::Span TMemo::WordAt(std::size_t position) const
 {
-    return markup::WordAt(form1::Utf16(text_), position);
+    return markup::WordBeside(form1::Utf16(text_), position);
 }
 
 void TMemo::Mark(const form1::Marking &marking)

@@ -1,0 +1,201 @@
+#include "markup/char_classes.h"
+#include "markup/words.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+
+/*
+ * A double click (WordAt, WordBeside) in the middle of a big string file and
+ * of long runs without a break, each against BM_Scan of the same text in
+ * the same run, which looks up the class of each of its characters once: the
+ * least that going over the text costs. A click costs about as much as going
+ * over the segment it marks and a few characters around it, not the text:
+ * far less than the scan for the string file and for a short segment, and a
+ * few times as much for a run that is one segment. A run of flags is the
+ * exception: its pairs are counted from its start. versus_python.py prints
+ * the ratios.
+ */
+
+namespace {
+
+constexpr std::size_t kStringFileSize = 2 << 20;
+constexpr std::size_t kRunSize = 1 << 20;
+
+std::u16string Number(std::uint32_t value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// A war3map.wts of tooltips as map makers write them: German and English,
+// colour tags, "|n", numbers with points, commas, percent signs, ranges and
+// slashes, and Windows' line breaks.
+std::u16string MakeStringFile()
+{
+    std::mt19937 random(29);
+    const auto below = [&](std::uint32_t bound) { return static_cast<std::uint32_t>(random() % bound); };
+    const std::array<std::u16string_view, 8> names = {u"Sturmschlag", u"Frostnova", u"Heilende Welle", u"Donnerknall",
+        u"Water Elemental", u"Blizzard", u"Goku's Kamehameha", u"Tsufuru-jin"};
+    std::u16string text;
+    for (std::uint32_t string = 1; text.size() < kStringFileSize; ++string) {
+        const std::u16string level = Number(1 + below(3));
+        text += u"STRING " + Number(string) + u"\r\n{\r\n";
+        switch (below(3)) {
+        case 0:
+            text += u"Stufe " + level + u": Verursacht |cffffcc00" + Number(25 * (1 + below(8)))
+                + u"|r Schaden und verlangsamt Einheiten in der Nähe um " + Number(10 + below(60)) + u"% für "
+                + Number(below(5)) + u"." + Number(below(10)) + u" Sekunden.";
+            break;
+        case 1:
+            text += u"Level " + level + u" - Deals |cffffcc00" + Number(50 + below(50)) + u"-" + Number(100 + below(50))
+                + u"|r damage to nearby enemy units, " + Number(below(10)) + u"." + Number(10 + below(90))
+                + u"% chance, costs 1,000 gold.|n|cff00ff00Str/Agi|r +" + Number(below(9));
+            break;
+        default:
+            text += u"Lerne |cffffcc00" + std::u16string(names[below(names.size())]) + u"|r - [|cffffcc00Stufe " + level
+                + u"|r]|nAbklingzeit " + Number(10 + below(5)) + u"/" + Number(5 + below(5)) + u"/" + Number(below(5))
+                + u" Sek. Couldn't be simpler!";
+            break;
+        }
+        text += u"\r\n}\r\n\r\n";
+    }
+    text.resize(kStringFileSize);
+    return text;
+}
+
+// `piece` again and again, behind `first` and before `last`.
+std::u16string Repeated(std::u16string_view first, std::u16string_view piece, std::u16string_view last = u"")
+{
+    std::u16string text(first);
+    while (text.size() + piece.size() + last.size() <= kRunSize)
+        text += piece;
+    return text += last;
+}
+
+// A text, and the code unit that a double click is on.
+struct Clicked {
+    std::u16string text;
+    std::size_t index;
+};
+
+Clicked InTheMiddle(std::u16string text)
+{
+    const std::size_t middle = text.size() / 2;
+    return {std::move(text), middle};
+}
+
+const Clicked &StringFile()
+{
+    static const Clicked clicked = InTheMiddle(MakeStringFile());
+    return clicked;
+}
+
+const Clicked &Letters()
+{
+    static const Clicked clicked = InTheMiddle(Repeated(u"", u"abcdefghijklmnopqrstuvwxyzäöüß"));
+    return clicked;
+}
+
+const Clicked &Ideographs()
+{
+    static const Clicked clicked = InTheMiddle(Repeated(u"", u"火焰之王的攻击力"));
+    return clicked;
+}
+
+const Clicked &CombiningMarks()
+{
+    static const Clicked clicked = InTheMiddle(Repeated(u"a", u"\u0301"));
+    return clicked;
+}
+
+const Clicked &RegionalIndicators()
+{
+    static const Clicked clicked = InTheMiddle(Repeated(u"", u"🇩🇪"));
+    return clicked;
+}
+
+const Clicked &DottedNumbers()
+{
+    static const Clicked clicked = InTheMiddle(Repeated(u"", u"1.", u"1"));
+    return clicked;
+}
+
+const Clicked &Apostrophes()
+{
+    static const Clicked clicked = InTheMiddle(Repeated(u"", u"a'", u"a"));
+    return clicked;
+}
+
+const Clicked &Punctuation()
+{
+    static const Clicked clicked = InTheMiddle(Repeated(u"", u"!"));
+    return clicked;
+}
+
+// The "!" behind a number of a million digits and its "%": a segment of one
+// character, which must not cost a scan of the number.
+const Clicked &PercentAfterALongNumber()
+{
+    static const Clicked clicked = {Repeated(u"", u"1", u"%!"), kRunSize - 1};
+    return clicked;
+}
+
+void BM_WordAt(benchmark::State &state, const Clicked &(*make)())
+{
+    const Clicked &clicked = make();
+    markup::Span span {};
+    for (auto _ : state) {
+        span = markup::WordAt(clicked.text, clicked.index);
+        benchmark::DoNotOptimize(span);
+    }
+    state.counters["segment"] = static_cast<double>(span.end - span.start);
+}
+
+void BM_WordBeside(benchmark::State &state, const Clicked &(*make)())
+{
+    const Clicked &clicked = make();
+    markup::Span span {};
+    for (auto _ : state) {
+        span = markup::WordBeside(clicked.text, clicked.index);
+        benchmark::DoNotOptimize(span);
+    }
+    state.counters["segment"] = static_cast<double>(span.end - span.start);
+}
+
+void BM_Scan(benchmark::State &state, const Clicked &(*make)())
+{
+    const std::u16string &text = make().text;
+    for (auto _ : state) {
+        unsigned classes = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const markup::Decoded character = markup::DecodeAt(text, i);
+            classes += static_cast<unsigned>(markup::ClassOf(character.codePoint).wordBreak);
+            i += character.length;
+        }
+        benchmark::DoNotOptimize(classes);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+#define GLINTMARK_BENCHMARK_CLICK(text)                                                                                \
+    BENCHMARK_CAPTURE(BM_WordAt, text, text)->Unit(benchmark::kMicrosecond);                                           \
+    BENCHMARK_CAPTURE(BM_Scan, text, text)->Unit(benchmark::kMicrosecond)
+
+BENCHMARK_CAPTURE(BM_WordBeside, StringFile, StringFile)->Unit(benchmark::kMicrosecond);
+GLINTMARK_BENCHMARK_CLICK(StringFile);
+GLINTMARK_BENCHMARK_CLICK(Letters);
+GLINTMARK_BENCHMARK_CLICK(Ideographs);
+GLINTMARK_BENCHMARK_CLICK(CombiningMarks);
+GLINTMARK_BENCHMARK_CLICK(RegionalIndicators);
+GLINTMARK_BENCHMARK_CLICK(DottedNumbers);
+GLINTMARK_BENCHMARK_CLICK(Apostrophes);
+GLINTMARK_BENCHMARK_CLICK(Punctuation);
+GLINTMARK_BENCHMARK_CLICK(PercentAfterALongNumber);
+
+} // namespace
