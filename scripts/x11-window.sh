@@ -134,6 +134,18 @@ Summons a |cffffcc00Water Elemental|r." "after a double click on a word behind a
     echo "a double click marked the wrapped word behind the tag's code alone"
 }
 
+# expect_decimal_number_marked: a double click on a number with a decimal
+# point marks the whole number, and Gelb colours it, not the "25" that holds
+# one of its digits.
+expect_decimal_number_marked() {
+    printf '2.5 damage, 25 gold' | xclip -selection clipboard
+    xdotool key ctrl+a ctrl+v
+    xdotool mousemove --window "$window" 15 31 click --repeat 2 --delay 80 1 # on the "2"
+    xdotool mousemove --window "$window" $(center Button5) click 1 # Gelb
+    expect_text "|cFFFFFF002.5|r damage, 25 gold" "after a double click on 2.5, and Gelb"
+    echo "a double click marked the decimal number whole"
+}
+
 # wait_for_windows N: waits until the program shows N windows (its window,
 # and a menu or dialog above it).
 wait_for_windows() {

@@ -188,13 +188,27 @@ concept TextBox = requires(Box &box, const Box &shown, const markup::ColorComman
     box.ApplyColorCommand(command);
 };
 
+// Where the mouse points in a text: at the character `index`, the one whose
+// glyph holds the mouse; or, where it is over no character (past the end of
+// a line), beside the caret position `index` that a click there gives.
+struct Pointer {
+    std::size_t index;
+    bool onCharacter;
+};
+
+// What a double click marks where the mouse points.
+inline markup::Span WordUnder(std::u16string_view text, Pointer pointer)
+{
+    return pointer.onCharacter ? markup::WordAt(text, pointer.index) : markup::WordBeside(text, pointer.index);
+}
+
 // A marking: where it was started, and the caret at its other end.
 struct Marking {
     std::size_t anchor;
     std::size_t caret;
 };
 
-// What a double click on the word `clicked` (markup::WordAt) marks once the
+// What a double click on the word `clicked` (WordUnder) marks once the
 // mouse, still held, points at the word `pointed`: both words and all
 // between, with the caret on the side of the pointed one.
 inline Marking WordwiseMarking(markup::Span clicked, markup::Span pointed)

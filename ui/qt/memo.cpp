@@ -520,7 +520,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent *event)
     QPlainTextEdit::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    doubleClickedWord_ = WordAt(event->position().toPoint());
+    doubleClickedWord_ = WordUnder(event->position().toPoint());
     Mark({doubleClickedWord_->start, doubleClickedWord_->end});
 }
 
@@ -528,15 +528,41 @@ void TMemo::mouseMoveEvent(QMouseEvent *event)
 {
     QPlainTextEdit::mouseMoveEvent(event);
     if (doubleClickedWord_ && event->buttons().testFlag(Qt::LeftButton))
-        Mark(form1::WordwiseMarking(*doubleClickedWord_, WordAt(event->position().toPoint())));
+        Mark(form1::WordwiseMarking(*doubleClickedWord_, WordUnder(event->position().toPoint())));
 }
 
-markup::Span TMemo::WordAt(QPoint point) const
+// The word that a double click at `point` marks, by the character whose glyph
+// holds the point, not by the caret position nearest to it: a click on the
+// right half of the "r" of "|r" is on the markup, not behind it.
+markup::Span TMemo::WordUnder(QPoint point) const
 {
-    const QTextCursor clicked = cursorForPosition(point);
-    const QTextBlock block = clicked.block();
-    const markup::Span word
-        = markup::WordBeside(form1::Utf16(block.text()), static_cast<std::size_t>(clicked.positionInBlock()));
+    const QTextCursor caret = cursorForPosition(point);
+    const QTextBlock block = caret.block();
+    form1::Pointer pointer {static_cast<std::size_t>(caret.positionInBlock()), false};
+    const QPointF inBlock = QPointF(point) - blockBoundingGeometry(block).translated(contentOffset()).topLeft();
+    const QTextLayout *layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (inBlock.y() < line.y() || inBlock.y() >= line.y() + line.height())
+            continue;
+        // From glyph to glyph (a character with its marks and joiners is
+        // one), not with QTextLine::xToCursor: in Qt 6.4 that gives the
+        // character behind a glyph of several code units (an emoji family)
+        // for the glyph's right half.
+        const int end = line.textStart() + line.textLength();
+        for (int at = line.textStart(); at < end;) {
+            const int next = layout->nextCursorPosition(at);
+            const qreal left = line.cursorToX(at);
+            const qreal right = line.cursorToX(next);
+            if (inBlock.x() >= std::min(left, right) && inBlock.x() < std::max(left, right)) {
+                pointer = {static_cast<std::size_t>(at), true};
+                break;
+            }
+            at = next;
+        }
+        break;
+    }
+    const markup::Span word = form1::WordUnder(form1::Utf16(block.text()), pointer);
     const auto start = static_cast<std::size_t>(block.position());
     return {start + word.start, start + word.end};
 }

@@ -68,7 +68,7 @@ private:
     bool HaveMemoryForTags(const markup::ColorCommand<char16_t> &command) const;
     void UndoOrRedo(bool undo);
 
-    markup::Span WordAt(QPoint point) const;
+    markup::Span WordUnder(QPoint point) const;
     void Mark(const form1::Marking &marking);
     form1::Place CurrentPlace() const;
     void ShowPlace(const form1::Place &place);

@@ -199,11 +199,13 @@ void ReleaseTakesTheMarking(WindowDriver &driver, Checks &checks, MouseButton bu
 // A double click marks the word alone, without the blank, the punctuation or
 // the game's markup around it, or a piece of markup alone (markup::WordAt);
 // its release takes the marking. The row's text has the place of the click
-// as "‸" in it.
+// as "‸" in it: the mouse is on the character before it, on that character's
+// half next to it, or, where the row says so, on the character after it.
 struct DoubleClickRow {
     std::string name;
     std::u16string_view text;
     std::u16string_view word;
+    Side side = Side::Before;
     // Whether the box wraps the word over two lines.
     bool wrapped = false;
 };
@@ -232,7 +234,7 @@ void DoubleClickMarksTheWord(WindowDriver &driver, Checks &checks, const DoubleC
         checks.Expect(state.topLineStart < position && state.topLineEnd <= position,
             "the click on the second line of the word: " + Describe(state));
     }
-    driver.DoubleClickInBox(position);
+    driver.DoubleClickInBox(position, row.side);
     checks.Equal(driver.Selection(), row.word, "the selection after a double click");
     const BoxState state = driver.State();
     const std::size_t start = std::min(state.anchor, state.caret);
@@ -265,7 +267,7 @@ std::vector<DoubleClickRow> DoubleClickRows()
         {"OnATagsClosing", texts[5], u"|r"},
         {"BetweenTagsInUpperAndLowerCase", texts[6], u"Bolt"},
         {"OneLetterInATag", texts[7], u"W"},
-        {"WrappedWord", texts[8], kLongWord, true},
+        {"WrappedWord", texts[8], kLongWord, Side::Before, true},
         {"BeforeABlank", u"75 Sch‸aden und mehr", u"Schaden"},
         {"BeforeAFullStop", u"deals da‸mage. Then", u"damage"},
         {"Umlauts", u"G‸r\u00f6\u00dfe: 12", u"Gr\u00f6\u00dfe"},
@@ -273,6 +275,32 @@ std::vector<DoubleClickRow> DoubleClickRows()
         {"OtherScript", u"\u706b‸\u7130\u4e4b\u738b \u706b\u7130", u"\u706b\u7130\u4e4b\u738b"},
         {"Underscore", u"use sn‸ake_case here", u"snake_case"},
         {"BehindTheLastLetter", u"75 Schaden‸ und mehr", u"Schaden"},
+        // Values, names and emoji, as the game's texts have them.
+        {"DecimalNumber", u"Deals 2‸.5 damage per second.", u"2.5"},
+        {"ThousandsSeparator", u"Costs 1,0‸00 gold.", u"1,000"},
+        {"Percent", u"Increases attack speed by 6.67‸%.", u"6.67%"},
+        {"Multiplier", u"Deals x3.‸5 damage to Heroes.", u"x3.5"},
+        {"ValuesPerLevel", u"Heals 50/7‸5/100 hit points.", u"50/75/100"},
+        {"Range", u"Deals 70-‸80 damage.", u"70-80"},
+        {"Apostrophe", u"You couldn'‸t stop it.", u"couldn't"},
+        {"BeforeAnApostrophe", u"Goku‸'s power", u"Goku's"},
+        {"BehindAnApostrophe", u"Goku'‸s power", u"Goku's", Side::After},
+        {"RightSingleQuotationMark", u"The Mage\u2019‸s staff", u"Mage\u2019s"},
+        {"HyphenatedName", u"A Tsufuru-‸jin warrior", u"Tsufuru-jin"},
+        {"HyphenBeforeAWord", u"Summons a -c‸o worker", u"co"},
+        {"EmojiFamily", u"Team \U0001F468\u200D\U0001F469\u200D\U0001F467‸ wins",
+            u"\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+        {"EmojiWithVariationSelector", u"I \u2764\uFE0F‸ fire", u"\u2764\uFE0F"},
+        {"NumberBehindACode", u"Heals |cffffcc00150‸%|r of it.", u"150%"},
+        {"PercentBehindACode", u"Heals |cffffcc00150%‸|r of it.", u"150%"},
+        // Where the mouse is decides, not the caret position nearest to it.
+        {"RightHalfOfAClosing", u"fire|r‸ now", u"|r"},
+        {"LeftHalfOfAClosing", u"fire|‸r now", u"|r", Side::After},
+        {"RightHalfOfALineBreak", u"Level 1|n‸Level 2", u"|n"},
+        {"LeftHalfOfALineBreak", u"Level 1|‸nLevel 2", u"|n", Side::After},
+        {"RightHalfOfACode", u"|cffffcc00‸Water", u"|cffffcc00"},
+        {"LeftHalfOfACode", u"|cffffcc0‸0Water", u"|cffffcc00", Side::After},
+        {"OnBlanks", u"one  ‸ two", u"   "},
     };
 }
 
@@ -281,9 +309,9 @@ std::vector<DoubleClickRow> DoubleClickRows()
 void ColouringADoubleClickedWordAgainNests(WindowDriver &driver, Checks &checks)
 {
     driver.Paste(u"Deals 20 damage.");
-    driver.DoubleClickInBox(11);
+    driver.DoubleClickInBox(11, Side::Before);
     driver.Click(PresetButton(0));
-    driver.DoubleClickInBox(driver.Text().find(u"damage") + 2);
+    driver.DoubleClickInBox(driver.Text().find(u"damage") + 2, Side::Before);
     checks.Equal(driver.Selection(), u"damage", "the selection after a double click inside the tag");
     driver.Click(PresetButton(1));
     checks.Equal(driver.Text(), u"Deals 20 |cFFFF0000|cFF0000FFdamage|r|r.", "the text after Rot and Blau");

@@ -25,6 +25,8 @@
 namespace contract {
 
 enum class MouseButton { Left, Right, Middle, Back, Forward };
+// The character on one side of a caret position.
+enum class Side { Before, After };
 enum class Key { Space, Return };
 
 struct Rgb {
@@ -121,10 +123,13 @@ public:
     // Presses and releases `button` in the middle of the box, and closes the
     // context menu that the right button opens.
     virtual void ClickInBox(MouseButton button) = 0;
-    // Double-clicks with the left button at `position`, which is in sight.
-    virtual void DoubleClickInBox(std::size_t position) = 0;
-    // Double-clicks at `position` and, with the button still held, moves the
-    // mouse to `to` before it lets go; both are in sight.
+    // Double-clicks with the left button on a character of the text, which
+    // is in sight: the one on `side` of the caret position `position`, on its
+    // half next to that position.
+    virtual void DoubleClickInBox(std::size_t position, Side side) = 0;
+    // Double-clicks on the character before `position` and, with the button
+    // still held, moves the mouse onto the character before `to` before it
+    // lets go; both are in sight.
     virtual void DoubleClickAndDrag(std::size_t position, std::size_t to) = 0;
     // Ctrl+A in the box.
     virtual void SelectAllWithKeys() = 0;

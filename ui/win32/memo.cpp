@@ -1,6 +1,7 @@
 #include "memo.h"
 
 #include "application.h"
+#include "control_text.h"
 #include "ui/form1_common.h"
 
 #include <commctrl.h>
@@ -67,15 +68,6 @@ private:
 // 1 MB text costs about a twentieth of replacing the whole text
 // (win32_apply_color_bench), wherever it goes.
 constexpr std::size_t kTagEndsInPlace = 16;
-
-// The edit control's whole text.
-std::wstring ControlText(HWND edit)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-    text.resize(
-        static_cast<std::size_t>(SendMessageW(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
-    return text;
-}
 
 // How a message that may change the text changes it, for the undo history;
 // nothing for one that never does.
@@ -153,7 +145,7 @@ std::wstring TMemo::SelectedText() const
     // From the control, which may be ahead of Text() while it handles a
     // message that changes the text.
     const MarkedRange marking = GetMarkedRange(handle_);
-    return ControlText(handle_).substr(marking.start, marking.end - marking.start);
+    return WindowText(handle_).substr(marking.start, marking.end - marking.start);
 }
 
 void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
@@ -297,7 +289,7 @@ void TMemo::TakeEdit(form1::UndoHistory::EditKind kind, const form1::Place *plac
     const form1::Place after = CurrentPlace();
     const form1::Place &before = placeBefore != nullptr ? *placeBefore : after;
     try {
-        std::wstring now = ControlText(handle_);
+        std::wstring now = WindowText(handle_);
         // The change lies at or behind the start of the marking, before and
         // after it, which places it within a run of equal characters.
         const std::size_t limit
@@ -409,9 +401,35 @@ void TMemo::ShowContextMenu(LPARAM where)
     }
 }
 
-markup::Span TMemo::WordAt(std::size_t position) const
+// Where the mouse at `point` points: at the character whose glyph holds it,
+// of the two on either side of `caret`, the caret position that the edit
+// control gives a click there (the nearest one); or beside that position.
+form1::Pointer TMemo::PointerAt(POINT point, std::size_t caret) const
 {
-    return markup::WordBeside(form1::Utf16(text_), position);
+    const int lineHeight = TextExtent(handle_, L" ").cy;
+    for (const std::size_t candidate : {caret, caret - 1}) {
+        if (candidate >= text_.size() || text_[candidate] == L'\r' || text_[candidate] == L'\n')
+            continue;
+        // A surrogate pair is one character, which starts at its first half.
+        std::size_t start = candidate;
+        if (start > 0 && IS_LOW_SURROGATE(text_[start]) && IS_HIGH_SURROGATE(text_[start - 1]))
+            --start;
+        const std::size_t length = IS_HIGH_SURROGATE(text_[start]) && start + 1 < text_.size() ? 2 : 1;
+        const LRESULT at = SendMessageW(handle_, EM_POSFROMCHAR, start, 0);
+        if (at == -1)
+            continue;
+        const RECT glyph {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at)),
+            static_cast<short>(LOWORD(at)) + TextExtent(handle_, std::wstring_view(text_).substr(start, length)).cx,
+            static_cast<short>(HIWORD(at)) + lineHeight};
+        if (PtInRect(&glyph, point))
+            return {candidate, true};
+    }
+    return {caret, false};
+}
+
+markup::Span TMemo::WordUnder(POINT point, std::size_t caret) const
+{
+    return form1::WordUnder(form1::Utf16(text_), PointerAt(point, caret));
 }
 
 void TMemo::Mark(const form1::Marking &marking)
@@ -531,7 +549,7 @@ LRESULT TMemo::HandleEditControlMessage(UINT message, WPARAM wParam, LPARAM lPar
         // Ctrl+Right go, so that a line never breaks inside "don't" or a tag.
         const std::size_t clicked = GetMarkedRange(handle_).end;
         const LRESULT result = DefSubclassProc(handle_, message, wParam, lParam);
-        const markup::Span word = WordAt(clicked);
+        const markup::Span word = WordUnder({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, clicked);
         doubleClick_ = DoubleClick {word, word.start};
         Mark({word.start, word.end});
         return result;
@@ -545,7 +563,8 @@ LRESULT TMemo::HandleEditControlMessage(UINT message, WPARAM wParam, LPARAM lPar
         const LRESULT result = DefSubclassProc(handle_, message, wParam, lParam);
         const MarkedRange moved = GetMarkedRange(handle_);
         const std::size_t pointed = moved.start == doubleClick_->anchor ? moved.end : moved.start;
-        const form1::Marking marking = form1::WordwiseMarking(doubleClick_->word, WordAt(pointed));
+        const form1::Marking marking = form1::WordwiseMarking(
+            doubleClick_->word, WordUnder({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, pointed));
         doubleClick_->anchor = marking.anchor;
         Mark(marking);
         return result;

@@ -88,7 +88,8 @@ private:
     // `characters` long.
     bool HaveMemoryForText(std::size_t characters) const;
 
-    markup::Span WordAt(std::size_t position) const;
+    form1::Pointer PointerAt(POINT point, std::size_t caret) const;
+    markup::Span WordUnder(POINT point, std::size_t caret) const;
     void Mark(const form1::Marking &marking);
     form1::Place CurrentPlace() const;
     void ShowPlace(const form1::Place &place);

@@ -1,6 +1,7 @@
 #include "u_prog.h"
 
 #include "application.h"
+#include "control_text.h"
 #include "desktop_colors.h"
 #include "markup/color_code.h"
 #include "resource.h"
@@ -65,20 +66,6 @@ HWND MakeChild(HWND parent, const wchar_t *windowClass, const form1::Control &co
     if (child == nullptr)
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
     return child;
-}
-
-// The width that a control's text takes in `font`.
-int TextWidth(HWND control, HFONT font)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    const HDC dc = GetDC(control);
-    const HGDIOBJ previous = SelectObject(dc, font);
-    SIZE size {};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, previous);
-    ReleaseDC(control, dc);
-    return size.cx;
 }
 
 } // namespace
@@ -177,7 +164,7 @@ void TForm1::LayOut(UINT dpi)
         // A label takes the width its text needs, as labels that size
         // themselves to their text do.
         if (control.kind == form1::Kind::Label)
-            width = std::max(width, TextWidth(child, font));
+            width = std::max(width, static_cast<int>(TextExtent(child, WindowText(child)).cx));
         SetWindowPos(child, nullptr, Scaled(control.bounds.left, dpi), Scaled(control.bounds.top, dpi), width,
             Scaled(control.bounds.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
     }

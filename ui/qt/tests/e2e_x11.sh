@@ -13,7 +13,8 @@
 #  - the colour dialog opens over the middle of the window, and after Escape
 #    the keys go to the box again;
 #  - in a tooltip pasted with CR LF, a double click on a word that stands
-#    behind a tag's code and that the box wraps marks the whole word alone;
+#    behind a tag's code and that the box wraps marks the whole word alone,
+#    and one on a decimal number marks the whole number;
 #  - dragging the marked text moves it, and one Ctrl+Z takes the move back
 #    (Qt's offscreen platform, where the contract runs, has no drag and drop).
 set -eu
@@ -63,6 +64,7 @@ expect_text "|cFF0000FF|cFFFF0000foo|r|r |cFFFF0000bar|r|cFF0000FF|cFFFF0000foo|
 echo "the colour dialog opened over the window, and after Escape the keys went to the box"
 
 expect_wrapped_word_marked
+expect_decimal_number_marked
 
 printf 'MMMMMMMMMMMMMMMMMMMM\nx' | xclip -selection clipboard
 xdotool key ctrl+a ctrl+v ctrl+Home shift+End # marks the first line

@@ -216,14 +216,35 @@ void FormDriver::ClickInBox(contract::MouseButton button)
     clickWith(ToQt(button), memo->viewport()->rect().center());
 }
 
-void FormDriver::DoubleClickInBox(std::size_t position)
+QPoint FormDriver::pointOn(std::size_t position, contract::Side side) const
 {
-    DoubleClickAt(memo->viewport(), pointAt(static_cast<int>(position)));
+    // The character's glyph lies between the cursor positions around it, on
+    // the line that holds it; a cluster such as an emoji with its joiners is
+    // one glyph.
+    const bool before = side == contract::Side::Before;
+    const QTextBlock block = memo->document()->findBlock(static_cast<int>(position) - (before ? 1 : 0));
+    const QTextLayout *layout = block.layout();
+    const int caret = static_cast<int>(position) - block.position();
+    const int start = before ? layout->previousCursorPosition(caret) : caret;
+    const int end = before ? caret : layout->nextCursorPosition(caret);
+    const QTextLine line = layout->lineForTextPosition(start);
+    const qreal left = line.cursorToX(start);
+    const qreal right = line.cursorToX(end);
+    QTextCursor startCursor(memo->document());
+    startCursor.setPosition(block.position() + start);
+    const QRect startRect = memo->cursorRect(startCursor);
+    const qreal x = before ? right - (right - left) / 4 : left + (right - left) / 4;
+    return {startRect.left() + qRound(x - left), startRect.center().y()};
+}
+
+void FormDriver::DoubleClickInBox(std::size_t position, contract::Side side)
+{
+    DoubleClickAt(memo->viewport(), pointOn(position, side));
 }
 
 void FormDriver::DoubleClickAndDrag(std::size_t position, std::size_t to)
 {
-    DoubleClickAt(memo->viewport(), pointAt(static_cast<int>(position)), pointAt(static_cast<int>(to)));
+    DoubleClickAt(memo->viewport(), pointOn(position, contract::Side::Before), pointOn(to, contract::Side::Before));
 }
 
 void FormDriver::SelectAllWithKeys()

@@ -40,7 +40,7 @@ public:
     void MarkWithMouse(std::size_t from, std::size_t to) override;
     void MarkWithKeyboard(std::size_t anchor, std::size_t caret) override;
     void ClickInBox(contract::MouseButton button) override;
-    void DoubleClickInBox(std::size_t position) override;
+    void DoubleClickInBox(std::size_t position, contract::Side side) override;
     void DoubleClickAndDrag(std::size_t position, std::size_t to) override;
     void SelectAllWithKeys() override;
     void Click(std::string_view button) override;
@@ -58,6 +58,9 @@ public:
     bool shown() const;
     // Where the caret goes for a click at the character position `position`.
     QPoint pointAt(int position) const;
+    // A point on the character on `side` of `position`, on its half next to
+    // `position`.
+    QPoint pointOn(std::size_t position, contract::Side side) const;
     // Presses and releases `button` over the box at `where`, late enough after
     // any earlier click not to make a double click of it. The context menu
     // that the right button opens is closed again.

@@ -13,7 +13,8 @@
 #  - Tab leaves the box for the buttons, and Enter presses "Rot";
 #  - the colour dialog opens, and Enter confirms its first colour, black;
 #  - in a tooltip pasted with CR LF, a double click on a word that stands
-#    behind a tag's code and that the box wraps marks the whole word alone.
+#    behind a tag's code and that the box wraps marks the whole word alone,
+#    and one on a decimal number marks the whole number.
 # Wine's X clipboard has LF where the box has CR LF.
 set -eu
 . "$(dirname "$0")/../../../scripts/x11-window.sh"
@@ -76,3 +77,5 @@ bar" "after the colour dialog cancelled, Enter and typing"
 echo "after a cancelled colour dialog, the keys went to the box, and Enter broke the line"
 
 expect_wrapped_word_marked
+expect_decimal_number_marked
+

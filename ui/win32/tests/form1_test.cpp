@@ -140,16 +140,6 @@ TEST_F(Form1Test, EnterInTheBoxBreaksTheLineWithCrLf)
     EXPECT_EQ(text(), L"a|c" + red + L"b\r\nc|rd a|c" + red + L"b\r\nc|rd");
 }
 
-// Where there is no word, a double click marks the blanks or the punctuation
-// there. (Qt's box marks the word before the blanks instead; the word alone,
-// as both mark it, is in the contract.)
-TEST_F(Form1Test, DoubleClickOnBlanksMarksThem)
-{
-    driver->Paste(u"one   two");
-    driver->DoubleClickInBox(4);
-    EXPECT_EQ(selection(), L"   ");
-}
-
 // Ctrl+Right goes to the start of the next word, Ctrl+Left to the start of
 // the word before, as the edit control's own word breaks have them.
 TEST_F(Form1Test, CtrlArrowsMoveFromWordToWord)

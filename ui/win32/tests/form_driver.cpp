@@ -415,14 +415,42 @@ void FormDriver::ClickInBox(contract::MouseButton button)
     clickWith(button, {box.right / 2, box.bottom / 2});
 }
 
-void FormDriver::DoubleClickInBox(std::size_t position)
+POINT FormDriver::pointOn(std::size_t position, contract::Side side) const
 {
-    DoubleClickAt(memo(), pointAt(ToBox(position)));
+    // The edit control draws every code unit but the second half of a
+    // surrogate pair; some (joiners, variation selectors) take no room, and
+    // the mouse cannot be on them: the character is then the one further
+    // on that side that takes room.
+    const std::wstring text = WindowText(memo());
+    const bool before = side == contract::Side::Before;
+    std::size_t character = before ? position - 1 : position;
+    const auto width = [&](std::size_t at) {
+        const std::size_t length = IS_HIGH_SURROGATE(text[at]) && at + 1 < text.size() ? 2 : 1;
+        return TextExtent(memo(), std::wstring_view(text).substr(at, length)).cx;
+    };
+    const auto start = [&](std::size_t at) {
+        return at > 0 && IS_LOW_SURROGATE(text[at]) && IS_HIGH_SURROGATE(text[at - 1]) ? at - 1 : at;
+    };
+    character = start(character);
+    while (width(character) == 0 && (before ? character > 0 : character + 1 < text.size()))
+        character = before ? start(character - 1) : character + 1;
+    const LRESULT at = SendMessageW(memo(), EM_POSFROMCHAR, character, 0);
+    EXPECT_NE(at, -1) << "no place for character " << character;
+    const int left = static_cast<short>(LOWORD(at));
+    const int glyph = width(character);
+    const int lineHeight = TextExtent(memo(), L" ").cy;
+    return {before ? left + glyph - std::max(1, glyph / 4) : left + glyph / 4,
+        static_cast<short>(HIWORD(at)) + lineHeight / 2};
+}
+
+void FormDriver::DoubleClickInBox(std::size_t position, contract::Side side)
+{
+    DoubleClickAt(memo(), pointOn(ToBox(position), side));
 }
 
 void FormDriver::DoubleClickAndDrag(std::size_t position, std::size_t to)
 {
-    DoubleClickAt(memo(), pointAt(ToBox(position)), pointAt(ToBox(to)));
+    DoubleClickAt(memo(), pointOn(ToBox(position), contract::Side::Before), pointOn(ToBox(to), contract::Side::Before));
 }
 
 // Wine's edit control marks the whole text on Ctrl+A as the box does, so
@@ -608,19 +636,9 @@ std::pair<std::wstring, int> RenderedFont(HWND control)
     const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
     std::wstring face(LF_FACESIZE, L'\0');
     face.resize(static_cast<std::size_t>(GetTextFaceW(dc, static_cast<int>(face.size()), face.data())) - 1);
-    const std::wstring text = WindowText(control);
-    SIZE size {};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     SelectObject(dc, previous);
     ReleaseDC(control, dc);
-    return {face, size.cx};
-}
-
-std::wstring WindowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
+    return {face, TextExtent(control, WindowText(control)).cx};
 }
 
 bool UnderWine()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control_text.h"
 #include "memo.h"
 #include "u_prog.h"
 #include "ui/tests/window_contract.h"
@@ -47,7 +48,7 @@ public:
     void MarkWithMouse(std::size_t from, std::size_t to) override;
     void MarkWithKeyboard(std::size_t anchor, std::size_t caret) override;
     void ClickInBox(contract::MouseButton button) override;
-    void DoubleClickInBox(std::size_t position) override;
+    void DoubleClickInBox(std::size_t position, contract::Side side) override;
     void DoubleClickAndDrag(std::size_t position, std::size_t to) override;
     void SelectAllWithKeys() override;
     void Click(std::string_view button) override;
@@ -69,6 +70,9 @@ public:
     void key(UINT virtualKey, bool shift = false, bool control = false);
     // The point in the box where the caret goes for a click at `position`.
     POINT pointAt(std::size_t position) const;
+    // A point on the character on `side` of the box's position `position`,
+    // on its half next to that position.
+    POINT pointOn(std::size_t position, contract::Side side) const;
     // Presses and releases `button` over the box at `where`. The context
     // menu that the right button opens is closed again.
     void clickWith(contract::MouseButton button, POINT where);
@@ -105,9 +109,6 @@ std::pair<std::wstring, int> RenderedFont(HWND control);
 
 // A dialog item's text.
 std::wstring ItemText(HWND dialog, int item);
-
-// The text of a window or control.
-std::wstring WindowText(HWND window);
 
 // Whether the tests run under Wine.
 bool UnderWine();
