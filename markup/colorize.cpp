@@ -1,19 +1,45 @@
 #include "markup/colorize.h"
 
+#include "markup/utf16.h"
+
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace markup {
 
 namespace {
 
-bool IsHighSurrogate(char16_t unit)
+// The next place of `unit` in `text`, at or behind `from`; npos where there
+// is none. Bytes as the C library finds them fastest; UTF-16 code units
+// eight at a time where the processor compares that many at once (SSE2),
+// as std::u16string_view::find tests one after another.
+std::size_t FindUnit(std::string_view text, char unit, std::size_t from)
 {
-    return unit >= 0xD800 && unit < 0xDC00;
+    return text.find(unit, from);
 }
 
-bool IsLowSurrogate(char16_t unit)
+std::size_t FindUnit(std::u16string_view text, char16_t unit, std::size_t from)
 {
-    return unit >= 0xDC00 && unit < 0xE000;
+    std::size_t at = from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(unit));
+    for (; at + 8 <= text.size(); at += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + at));
+        // Two bits of the mask for each unit that matches.
+        const auto matches = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted)));
+        if (matches != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(matches)) / 2;
+    }
+#endif
+    for (; at < text.size(); ++at) {
+        if (text[at] == unit)
+            return at;
+    }
+    return std::u16string_view::npos;
 }
 
 // Whether an occurrence at `start` would cut a surrogate pair in two: the
@@ -63,7 +89,7 @@ void ForEachOccurrence(std::basic_string_view<Char> text, std::basic_string_view
         // the character at hand is one, as where occurrences follow each
         // other closely, a call to the library would only cost.
         if (matched == 0 && text[i] != selection.front()) {
-            i = text.find(selection.front(), i);
+            i = FindUnit(text, selection.front(), i);
             if (i == std::basic_string_view<Char>::npos)
                 break;
         }
@@ -192,6 +218,42 @@ template <typename Char> auto ColorCommand<Char>::Revert(View colored) const -> 
     }
     text.append(colored.substr(copied));
     return text;
+}
+
+template <typename Char> void ColorCommand<Char>::ColorInPlace(std::span<Char> buffer) const
+{
+    // From the back: the text behind each tag end moves up by the length of
+    // that tag end and of all before it, and lands where it no longer stands
+    // in the way of what is still to move.
+    std::size_t textEnd = buffer.size() - growth();
+    std::size_t shift = growth();
+    for (std::size_t i = pieceCount(); i-- > 0;) {
+        const Piece end = piece(i);
+        const std::size_t behind = end.position + end.text.size();
+        const std::size_t textStart = behind - shift;
+        std::move_backward(buffer.begin() + static_cast<std::ptrdiff_t>(textStart),
+            buffer.begin() + static_cast<std::ptrdiff_t>(textEnd),
+            buffer.begin() + static_cast<std::ptrdiff_t>(behind + (textEnd - textStart)));
+        std::copy(end.text.begin(), end.text.end(), buffer.begin() + static_cast<std::ptrdiff_t>(end.position));
+        shift -= end.text.size();
+        textEnd = textStart;
+    }
+}
+
+template <typename Char> void ColorCommand<Char>::UncolorInPlace(std::span<Char> buffer) const
+{
+    if (empty())
+        return;
+    // From the front: the text behind each tag end moves down over it.
+    std::size_t kept = piece(0).position;
+    for (std::size_t i = 0; i < pieceCount(); ++i) {
+        const Piece end = piece(i);
+        const std::size_t from = end.position + end.text.size();
+        const std::size_t to = i + 1 < pieceCount() ? piece(i + 1).position : buffer.size();
+        std::move(buffer.begin() + static_cast<std::ptrdiff_t>(from), buffer.begin() + static_cast<std::ptrdiff_t>(to),
+            buffer.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += to - from;
+    }
 }
 
 template <typename Char> auto ColorCommand<Char>::piece(std::size_t index) const -> Piece

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,12 @@ public:
     // The text the command was made for, from the coloured text that Apply
     // made of it.
     String Revert(View colored) const;
+    // The same two in place, without taking memory: `buffer` holds the text
+    // at its start with room for growth() characters behind it, and ends up
+    // holding the coloured text; or it holds the coloured text, and ends up
+    // holding the text at its start. Every character moves once.
+    void ColorInPlace(std::span<Char> buffer) const;
+    void UncolorInPlace(std::span<Char> buffer) const;
 
     // The ends of the tags in the order of the text, two per occurrence.
     // Inserted into the text in this order, each at its position, they make

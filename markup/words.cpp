@@ -1,6 +1,7 @@
 #include "markup/words.h"
 
 #include "markup/char_classes.h"
+#include "markup/utf16.h"
 
 #include <algorithm>
 #include <array>

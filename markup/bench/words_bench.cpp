@@ -1,4 +1,5 @@
 #include "markup/char_classes.h"
+#include "markup/utf16.h"
 #include "markup/words.h"
 
 #include <benchmark/benchmark.h>

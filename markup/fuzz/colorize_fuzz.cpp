@@ -53,6 +53,15 @@ void Check(const std::uint8_t *data, std::size_t size, std::size_t selectionLeng
         inserted.insert(command.piece(i).position, command.piece(i).text);
     if (inserted != colored)
         std::abort();
+    std::basic_string<Char> inPlace(text);
+    inPlace.resize(text.size() + command.growth());
+    command.ColorInPlace(inPlace);
+    if (inPlace != colored)
+        std::abort();
+    command.UncolorInPlace(inPlace);
+    inPlace.resize(text.size());
+    if (inPlace != text)
+        std::abort();
     for (std::size_t position = 1; position <= text.size(); ++position) {
         if (command.ColoredPosition(position) <= command.ColoredPosition(position - 1)
             || command.ColoredPosition(position) > colored.size())

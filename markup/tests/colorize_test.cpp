@@ -240,6 +240,13 @@ TYPED_TEST(ColorizeTextTest, AgreesWithThePlainScan)
         ASSERT_EQ(InsertPieces(wide, command), expected) << "round " << round;
         ASSERT_EQ(RemovePieces(expected, command), wide) << "round " << round;
         ASSERT_EQ(command.Revert(expected), wide) << "round " << round;
+        auto inPlace = wide;
+        inPlace.resize(wide.size() + command.growth());
+        command.ColorInPlace(inPlace);
+        ASSERT_EQ(inPlace, expected) << "round " << round;
+        command.UncolorInPlace(inPlace);
+        inPlace.resize(wide.size());
+        ASSERT_EQ(inPlace, wide) << "round " << round;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "markup/char_classes.h"
+#include "markup/utf16.h"
 #include "markup/words.h"
 
 #include <algorithm>
