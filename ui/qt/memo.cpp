@@ -318,21 +318,43 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
 {
     const bool wasChanging = std::exchange(changingText_, true);
     const auto done = qScopeGuard([&] { changingText_ = wasChanging; });
-    // Made first, so that the document changes only once there is the
-    // memory for the box's copy of the new text.
-    const std::u16string_view text = form1::Utf16(text_);
-    QString changed = form1::FromUtf16<QString>(in ? command.Apply(text) : command.Revert(text));
-    if (ReplacesWholeText(static_cast<std::size_t>(text_.size()), command)) {
-        document()->setPlainText(changed);
-        text_ = std::move(changed);
+    // The box's copy changes in place, in the room made for it here, before
+    // anything changes, so that it cannot fail to follow the document.
+    const qsizetype size = text_.size();
+    const auto growth = static_cast<qsizetype>(command.growth());
+    text_.reserve(in ? size + growth : size);
+    const auto changeCopy = [this, &command, size, growth](bool putIn) {
+        if (putIn) {
+            text_.resize(size + growth);
+            command.ColorInPlace({reinterpret_cast<char16_t *>(text_.data()), static_cast<std::size_t>(text_.size())});
+        } else {
+            command.UncolorInPlace(
+                {reinterpret_cast<char16_t *>(text_.data()), static_cast<std::size_t>(text_.size())});
+            text_.resize(text_.size() - growth);
+        }
+    };
+    if (ReplacesWholeText(static_cast<std::size_t>(size), command)) {
+        changeCopy(in);
+        try {
+            document()->setPlainText(text_);
+        } catch (...) {
+            changeCopy(!in);
+            throw;
+        }
         return;
     }
     // Put in from the front, or taken out from the back, so that every tag
-    // end's place holds while the others move. One edit block, so that the
-    // document lays out the changed lines once, not once for every tag end.
+    // end's place holds while the others move. The tag ends of one paragraph
+    // go in within one edit block, so that the document lays the paragraph
+    // out once, not once for every tag end (a tooltip is one long
+    // paragraph); an edit block over several paragraphs would have it clear
+    // the layout of every paragraph between the first and the last.
     QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    const auto blockDone = qScopeGuard([&] { cursor.endEditBlock(); });
+    QTextBlock paragraph;
+    const auto blockDone = qScopeGuard([&] {
+        if (paragraph.isValid())
+            cursor.endEditBlock();
+    });
     // The text of a plain text box has one format throughout; taking it once
     // spares every insertion the lookup of its own.
     const QTextCharFormat format = cursor.charFormat();
@@ -343,6 +365,12 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
         const std::size_t index = in ? step : count - 1 - step;
         const auto piece = command.piece(index);
         cursor.setPosition(static_cast<int>(piece.position));
+        if (cursor.block() != paragraph) {
+            if (paragraph.isValid())
+                cursor.endEditBlock();
+            paragraph = cursor.block();
+            cursor.beginEditBlock();
+        }
         if (putIn) {
             cursor.insertText(index % 2 == 0 ? opening : closing, format);
         } else {
@@ -364,7 +392,7 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
         }
         throw;
     }
-    text_ = std::move(changed);
+    changeCopy(in);
 }
 
 void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)

@@ -10,13 +10,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <utility>
+
 /*
  * A colour command on a 1 MB text with 10,000 occurrences, its undo and its
  * redo, each against the toolkit's own floor: putting the same result into a
  * QPlainTextEdit with setPlainText; the same on 1 MB with 3 occurrences, and
  * on 5 MB with 291,200; and the colour markup's share of the command: making
- * the colour command of the same text, as ApplyColor does. Compare the times
- * of one run.
+ * the colour command of the same text, as ApplyColor does.
  */
 
 namespace {
@@ -86,7 +88,7 @@ struct Window {
             qFatal("the window did not show");
         memo = form.findChild<TMemo *>(QStringLiteral("Memo1"));
         rot = form.findChild<QPushButton *>(QStringLiteral("Button1"));
-        reset();
+        memo->setPlainText(text);
         QTextCursor cursor(memo->document());
         cursor.setPosition(static_cast<int>(text.indexOf(QStringLiteral("damage"))));
         cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, 6);
@@ -98,7 +100,6 @@ struct Window {
             qFatal("the selection did not reach the window");
     }
 
-    void reset() { memo->setPlainText(text); }
     void command() { rot->click(); }
     void undo() { QTest::keySequence(memo, QKeySequence::Undo); }
     void redo() { QTest::keySequence(memo, QKeySequence::Redo); }
@@ -112,17 +113,52 @@ struct Window {
 // What each step is measured from, and the step.
 enum class Step { Command, Undo, Redo };
 
+// setPlainText of the text that a step leaves, from the text it starts from,
+// in a QPlainTextEdit of the box's size: what the toolkit itself costs for
+// the step's result.
+struct Floor {
+    Floor()
+    {
+        memo.resize(233, 89);
+        memo.show();
+        if (!QTest::qWaitForWindowExposed(&memo))
+            qFatal("the text box did not show");
+    }
+
+    std::chrono::duration<double> Measure(const QString &before, const QString &after)
+    {
+        memo.setPlainText(before);
+        const auto start = std::chrono::steady_clock::now();
+        memo.setPlainText(after);
+        return std::chrono::steady_clock::now() - start;
+    }
+
+    QPlainTextEdit memo;
+};
+
+/*
+ * Every step starts from the window's text, with "damage" remembered, and the
+ * window goes back to it by undo, so that the box's history never holds more
+ * than the one command. Each iteration measures the floor too, right after
+ * the step, so that the ratio of the two ("x_floor") compares times taken
+ * under the same load of the machine.
+ */
 void BM_Step(benchmark::State &state, Step step, Density density)
 {
     Window window(Text(density));
+    Floor floor;
+    const QString colored = Colored(Text(density));
+    const QString &before = step == Step::Undo ? colored : Text(density);
+    const QString &after = step == Step::Undo ? Text(density) : colored;
+    std::chrono::duration<double> steps {};
+    std::chrono::duration<double> floors {};
+    bool checked = false;
     for (auto _ : state) {
-        state.PauseTiming();
-        window.reset();
         if (step != Step::Command)
             window.command();
         if (step == Step::Redo)
             window.undo();
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         switch (step) {
         case Step::Command:
             window.command();
@@ -134,44 +170,29 @@ void BM_Step(benchmark::State &state, Step step, Density density)
             window.redo();
             break;
         }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        steps += took;
+        if (!std::exchange(checked, true) && window.memo->Text() != after)
+            state.SkipWithError("the step did not give its text");
+        if (step != Step::Undo)
+            window.undo();
+        floors += floor.Measure(before, after);
     }
-    const QString expected = step == Step::Undo ? Text(density) : Colored(Text(density));
-    if (window.memo->Text() != expected)
-        state.SkipWithError("the step did not give its text");
+    state.counters["x_floor"] = steps / floors;
 }
-BENCHMARK_CAPTURE(BM_Step, ApplyColor, Step::Command, Density::Tooltip)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Step, Undo, Step::Undo, Density::Tooltip)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Step, Redo, Step::Redo, Density::Tooltip)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Step, SparseApplyColor, Step::Command, Density::Sparse)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Step, SparseUndo, Step::Undo, Density::Sparse)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Step, SparseRedo, Step::Redo, Density::Sparse)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Step, DenseApplyColor, Step::Command, Density::Dense)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Step, DenseUndo, Step::Undo, Density::Dense)->Unit(benchmark::kMillisecond);
-
-// setPlainText of the text that a step leaves, from the text before it.
-void BM_SetPlainTextFloor(benchmark::State &state, bool coloring, Density density)
-{
-    const QString colored = Colored(Text(density));
-    const QString &before = coloring ? Text(density) : colored;
-    const QString &after = coloring ? colored : Text(density);
-    QPlainTextEdit memo;
-    memo.resize(233, 89);
-    memo.show();
-    if (!QTest::qWaitForWindowExposed(&memo))
-        state.SkipWithError("the text box did not show");
-    for (auto _ : state) {
-        state.PauseTiming();
-        memo.setPlainText(before);
-        state.ResumeTiming();
-        memo.setPlainText(after);
-    }
-}
-BENCHMARK_CAPTURE(BM_SetPlainTextFloor, Colored, true, Density::Tooltip)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SetPlainTextFloor, Uncolored, false, Density::Tooltip)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SetPlainTextFloor, SparseColored, true, Density::Sparse)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SetPlainTextFloor, SparseUncolored, false, Density::Sparse)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SetPlainTextFloor, DenseColored, true, Density::Dense)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SetPlainTextFloor, DenseUncolored, false, Density::Dense)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, ApplyColor, Step::Command, Density::Tooltip)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, Undo, Step::Undo, Density::Tooltip)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, Redo, Step::Redo, Density::Tooltip)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, SparseApplyColor, Step::Command, Density::Sparse)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, SparseUndo, Step::Undo, Density::Sparse)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, SparseRedo, Step::Redo, Density::Sparse)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, DenseApplyColor, Step::Command, Density::Dense)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Step, DenseUndo, Step::Undo, Density::Dense)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ColorCommand(benchmark::State &state)
 {
