@@ -57,6 +57,9 @@ inline constexpr std::string_view kStepPartlyDone
     = "Der Arbeitsspeicher reichte nur für einen Teil der Farbtags: Einige stehen im Text, andere nicht. "
       "Der Verlauf für Rückgängig ist gelöscht.";
 inline constexpr std::string_view kUnknownError = "Unbekannter Fehler";
+// All of the messages above.
+inline constexpr std::string_view kOwnMessages[]
+    = {kOutOfMemory, kTextRefused, kUndoRefused, kRedoRefused, kStepPartlyDone, kUnknownError};
 
 // An error with one of the window's own messages, which the application's
 // error handler shows as it is. Made without allocating, so that it can be
