@@ -7,6 +7,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -67,6 +69,40 @@ private:
 // 1 MB text costs about a twentieth of replacing the whole text
 // (win32_apply_color_bench), wherever it goes.
 constexpr std::size_t kTagEndsInPlace = 16;
+
+// Wine's edit control (Wine 8.0) refuses a change that it cannot make room
+// for in its text buffer, with EN_ERRSPACE, and keeps its text. Once it has
+// changed the text, though, it breaks the whole new text into lines anew
+// (EDIT_WordBreakProc, through ScriptBreak): one byte a character that it
+// keeps, and two arrays of two bytes a character for the while, which
+// gdi32's BREAK_line takes from the heap and writes to without checking;
+// where they cannot be had, the program crashes. So the memory that a change
+// may take in the control is asked for, and given back, before the control
+// is touched: its text buffer at the new length where the text grows, a copy
+// of what the change replaces, the line breaks, and one of the pieces of at
+// least 4 MB by which Wine's heap grows, for the lines that it lays out
+// anew. `length` is the length of the control's text after the change,
+// `replaced` the number of characters that the change takes out.
+bool HaveMemoryForChange(std::size_t length, std::size_t replaced, bool grows)
+{
+    constexpr std::size_t kHeapGrowth = 4 << 20;
+    const std::size_t blocks[] = {grows ? (length + 1) * sizeof(wchar_t) : 0,
+        replaced > 0 ? (replaced + 1) * sizeof(wchar_t) : 0, length, 2 * length, 2 * length, kHeapGrowth};
+    const HANDLE heap = GetProcessHeap();
+    std::array<void *, std::size(blocks)> taken {};
+    bool had = true;
+    for (std::size_t i = 0; i < std::size(blocks) && had; ++i) {
+        if (blocks[i] > 0) {
+            taken[i] = HeapAlloc(heap, 0, blocks[i]);
+            had = taken[i] != nullptr;
+        }
+    }
+    for (void *block : taken) {
+        if (block != nullptr)
+            HeapFree(heap, 0, block);
+    }
+    return had;
+}
 
 // The edit control's whole text.
 std::wstring ControlText(HWND edit)
@@ -171,10 +207,21 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
         try {
             history_.RecordCommand(std::move(step), before, after);
         } catch (...) {
-            SetTags(command, false);
+            TApplication::GiveUpReserve();
+            try {
+                SetTags(command, false);
+            } catch (...) {
+                // The text has the tags that the history does not know of.
+                history_.Clear();
+                throw form1::WindowError(form1::kStepPartlyDone);
+            }
             throw;
         }
     } catch (const std::bad_alloc &) {
+        // The user's place, before the box is painted again and the error
+        // box opens.
+        TApplication::GiveUpReserve();
+        ShowPlace(before);
         throw form1::WindowError(form1::kOutOfMemory);
     }
     ShowPlace(after);
@@ -188,6 +235,8 @@ void TMemo::ReplaceText(std::size_t start, std::size_t length, std::u16string_vi
     text_.reserve(text_.size() - length + with.size());
     const std::wstring replacement(form1::FromUtf16<std::wstring_view>(with));
     const std::size_t expected = text_.size() - length + with.size();
+    if (!HaveMemoryForChange(expected, length, expected > text_.size()))
+        throw std::bad_alloc();
     SendMessageW(handle_, EM_SETSEL, start, static_cast<LPARAM>(start + length));
     SendMessageW(handle_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(replacement.c_str()));
     // An edit control that cannot take a text tells only its parent
@@ -201,14 +250,23 @@ void TMemo::ReplaceText(std::size_t start, std::size_t length, std::u16string_vi
 void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
 {
     const Inside inside(insideChange_);
-    const std::u16string changed = in ? command.Apply(form1::Utf16(text_)) : command.Revert(form1::Utf16(text_));
     if (command.pieceCount() > kTagEndsInPlace) {
-        SetWindowTextW(handle_, form1::FromUtf16<std::wstring_view>(changed).data());
-        if (static_cast<std::size_t>(GetWindowTextLengthW(handle_)) != changed.size()) {
-            SetWindowTextW(handle_, text_.c_str());
+        // Made as the text that Text() becomes, so that nothing is left to
+        // fail once the control has taken it.
+        std::wstring changed = form1::FromUtf16<std::wstring>(
+            in ? command.Apply(form1::Utf16(text_)) : command.Revert(form1::Utf16(text_)));
+        if (!HaveMemoryForChange(changed.size(), text_.size(), changed.size() > text_.size()))
+            throw std::bad_alloc();
+        SetWindowTextW(handle_, changed.c_str());
+        const auto length = static_cast<std::size_t>(GetWindowTextLengthW(handle_));
+        if (length != changed.size()) {
+            // A control that says EN_ERRSPACE keeps its text, and needs it
+            // set again, and laid out anew, only where it did not.
+            if (length != text_.size())
+                SetWindowTextW(handle_, text_.c_str());
             throw std::bad_alloc();
         }
-        text_.assign(form1::FromUtf16<std::wstring_view>(changed));
+        text_.swap(changed);
         SendMessageW(handle_, EM_SETMODIFY, FALSE, 0);
         return;
     }
@@ -228,8 +286,18 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
         for (; moved < count; ++moved)
             move(in ? moved : count - 1 - moved, in);
     } catch (...) {
-        while (moved-- > 0)
-            move(in ? moved : count - 1 - moved, !in);
+        TApplication::GiveUpReserve();
+        try {
+            while (moved > 0) {
+                move(in ? moved - 1 : count - moved, !in);
+                --moved;
+            }
+        } catch (...) {
+            // Some pieces are in the text and some are not, which no step of
+            // the history knows.
+            history_.Clear();
+            throw form1::WindowError(form1::kStepPartlyDone);
+        }
         throw;
     }
 }
@@ -311,6 +379,7 @@ void TMemo::UndoOrRedo(bool undo)
     const WaitCursor waiting;
     {
         const FrozenView frozen(handle_);
+        const Place current = CurrentPlace();
         try {
             if (const auto *edit = std::get_if<Edit>(&step->change)) {
                 if (undo)
@@ -321,6 +390,10 @@ void TMemo::UndoOrRedo(bool undo)
                 SetTags(std::get<markup::ColorCommand<char16_t>>(step->change), !undo);
             }
         } catch (const std::bad_alloc &) {
+            // The user's place, before the box is painted again and the
+            // error box opens.
+            TApplication::GiveUpReserve();
+            ShowPlace(current);
             throw form1::WindowError(undo ? form1::kUndoRefused : form1::kRedoRefused);
         }
         ShowPlace(undo ? step->before : step->after);

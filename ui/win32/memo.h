@@ -74,11 +74,14 @@ private:
     void ShowContextMenu(LPARAM where);
 
     // Replaces `length` characters at `start` of the text with `with`, in
-    // the edit control and in Text(); where the control does not take it,
-    // throws std::bad_alloc with the text as it was.
+    // the edit control and in Text(); where the memory for it cannot be
+    // had, or the control does not take it, throws std::bad_alloc with the
+    // text as it was.
     void ReplaceText(std::size_t start, std::size_t length, std::u16string_view with);
     // Puts the tags of `command` into the text, or takes them out, with the
-    // same guarantee.
+    // same guarantee; where some are in and the memory to take them out
+    // again cannot be had, clears the history and throws a WindowError with
+    // kStepPartlyDone.
     void SetTags(const markup::ColorCommand<char16_t> &command, bool in);
 
     markup::Span WordAt(std::size_t position) const;
