@@ -3,10 +3,11 @@
 
 FUZZ_SECONDS ?= 60
 STARTUP_RUNS ?= 30
+OOM_LEFT_MB ?= 0 1 2 4 6 10 20 30 40
 
 .PHONY: all deps build run test test-asan bench bench-build oom-sweep startup-bench fuzz screenshot package \
 	package-check format clean windows test-windows bench-windows bench-windows-memory package-windows \
-	screenshot-windows
+	screenshot-windows oom-sweep-windows
 
 # build_preset PRESET,GROUPS[,TARGETS]: installs the packages of
 # scripts/install-deps.sh's GROUPS (none: those of building and testing),
@@ -103,6 +104,13 @@ bench-windows-memory:
 	$(call build_preset,windows-bench,windows)
 	scripts/wine.sh --headless build/windows-bench/wine-headless \
 		build/windows-bench/ui/win32/bench/win32_memory_bench.exe
+
+# A colour command, its undo and its redo on 2 MB under Wine, with the free
+# address space taken away from the program down to each of OOM_LEFT_MB (MB):
+# each must complete, or keep the text and the view and say why.
+oom-sweep-windows:
+	$(call build_preset,windows,windows,glintmark layout_dump window_probe top_area_hog)
+	scripts/oom-windows.sh build/windows $(OOM_LEFT_MB)
 
 # A ZIP file with the Windows program, its users' read-me and the licence, in
 # build/windows.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -58,6 +59,9 @@ inline constexpr std::string_view kStepPartlyDone
     = "Der Arbeitsspeicher reichte nur für einen Teil der Farbtags: Einige stehen im Text, andere nicht. "
       "Der Verlauf für Rückgängig ist gelöscht.";
 inline constexpr std::string_view kUnknownError = "Unbekannter Fehler";
+// All of the messages above.
+inline constexpr std::string_view kOwnMessages[]
+    = {kOutOfMemory, kTextRefused, kUndoRefused, kRedoRefused, kStepPartlyDone, kUnknownError};
 
 // An error with one of the window's own messages, which the application's
 // error handler shows as it is. Made without allocating, so that it can be
@@ -130,27 +134,17 @@ inline OccurrenceFinder DefaultOccurrenceFinder()
     };
 }
 
-// Whether `bytes` of memory can be had now, asked (and given back at once)
-// before a step that would not survive running out half-way.
-using MemoryProbe = std::function<bool(std::size_t bytes)>;
-
-// The memory that the program can really have, which the window asks
-// unless a test gives it a stand-in.
-inline MemoryProbe DefaultMemoryProbe()
-{
-    return [](std::size_t bytes) {
-        void *probe = ::operator new(bytes, std::nothrow);
-        ::operator delete(probe);
-        return probe != nullptr;
-    };
-}
+// Whether blocks of these sizes can all be had at once, asked (and given
+// back at once) before a step that would not survive running out half-way.
+using MemoryProbe = std::function<bool(std::span<const std::size_t> blocks)>;
 
 // What the window asks of the system besides the toolkit: where a selection
 // occurs, and whether there is the memory for a step. The program's own, or
 // a test's stand-ins.
 struct Services {
     OccurrenceFinder findOccurrences = DefaultOccurrenceFinder();
-    MemoryProbe haveMemory = DefaultMemoryProbe();
+    // A stand-in for the box's own check of memory; none for the box's own.
+    MemoryProbe haveMemory;
     // How much the box's undo history may hold.
     std::size_t undoByteLimit = UndoHistory::kByteLimit;
 };

@@ -89,11 +89,19 @@ void UndoHistory::RecordCommand(markup::ColorCommand<char16_t> command, const Pl
 void UndoHistory::Push(Step step)
 {
     const std::size_t added = BytesOf(step);
-    while (steps_.size() > done_) {
-        bytes_ -= BytesOf(steps_.back());
-        steps_.pop_back();
+    // Where steps to redo go, the new one takes the place of the first, so
+    // that where there is not the memory for a new place, they are still
+    // there.
+    if (steps_.size() > done_) {
+        bytes_ -= BytesOf(steps_[done_]);
+        steps_[done_] = std::move(step);
+        while (steps_.size() > done_ + 1) {
+            bytes_ -= BytesOf(steps_.back());
+            steps_.pop_back();
+        }
+    } else {
+        steps_.push_back(std::move(step));
     }
-    steps_.push_back(std::move(step));
     ++done_;
     bytes_ += added;
     while (bytes_ > byteLimit_ && steps_.size() > 1) {

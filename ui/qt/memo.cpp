@@ -41,11 +41,12 @@ QString DocumentText(QTextDocument *document, std::size_t start, std::size_t len
 
 // Whether a command has so many tags for the length of its text that the
 // document takes them faster as its whole new text than one by one. Putting
-// one end of a tag in or taking it out costs about what 100 characters of a
-// whole new text do (QPlainTextEdit, Qt 6.4: ui_bench).
+// one end of a tag in or taking it out costs about what 700 characters of a
+// whole new text do (QPlainTextEdit, Qt 6.4, on 1 MB in lines of 100
+// characters: about 9.5 µs a tag end, against 14.5 ms for the whole text).
 bool ReplacesWholeText(std::size_t textLength, const markup::ColorCommand<char16_t> &command)
 {
-    return 100 * command.pieceCount() > textLength;
+    return 700 * command.pieceCount() > textLength;
 }
 
 // How a key changes the text, for the undo history, where it does.
@@ -306,7 +307,16 @@ bool TMemo::HaveMemoryForTags(const markup::ColorCommand<char16_t> &command) con
     constexpr std::size_t kSlack = 8 << 20;
     const std::size_t characters = static_cast<std::size_t>(text_.size()) + command.growth();
     const std::size_t copies = ReplacesWholeText(characters, command) ? 10 : 4;
-    return haveMemory_(copies * characters * sizeof(char16_t) + kPerTag * command.starts().size() + kSlack);
+    return HaveMemory(copies * characters * sizeof(char16_t) + kPerTag * command.starts().size() + kSlack);
+}
+
+bool TMemo::HaveMemory(std::size_t bytes) const
+{
+    if (haveMemory_)
+        return haveMemory_(std::span(&bytes, 1));
+    void *probe = ::operator new(bytes, std::nothrow);
+    ::operator delete(probe);
+    return probe != nullptr;
 }
 
 // Puts the tags of `command` into the text, or takes them out: one by one,
@@ -436,7 +446,7 @@ void TMemo::UndoOrRedo(bool undo)
         if (const auto *edit = std::get_if<form1::Edit>(&step->change)) {
             const std::u16string_view out = undo ? edit->inserted : edit->removed;
             const std::u16string_view in = undo ? edit->removed : edit->inserted;
-            if (!haveMemory_(
+            if (!HaveMemory(
                     2 * form1::LengthAfter(*step, undo, static_cast<std::size_t>(text_.size())) * sizeof(char16_t)))
                 throw std::bad_alloc();
             ReplaceText(edit->start, out.size(), form1::FromUtf16<QString>(in));

@@ -66,6 +66,9 @@ private:
     void ReplaceText(std::size_t start, std::size_t length, const QString &with);
     void SetTags(const markup::ColorCommand<char16_t> &command, bool in);
     bool HaveMemoryForTags(const markup::ColorCommand<char16_t> &command) const;
+    // Whether `bytes` can be had now, asked of the stand-in where a test
+    // gave one.
+    bool HaveMemory(std::size_t bytes) const;
     void UndoOrRedo(bool undo);
 
     markup::Span WordUnder(QPoint point) const;
@@ -78,7 +81,7 @@ private:
     // The document's text as the box last took it, with "\n" between lines.
     QString text_;
     form1::UndoHistory history_;
-    form1::MemoryProbe haveMemory_ = form1::DefaultMemoryProbe();
+    form1::MemoryProbe haveMemory_;
     // Set while the box changes the document itself: the change is no
     // edit of the user's, and the box keeps text_ in step itself.
     bool changingText_ = false;

@@ -602,7 +602,7 @@ void UndoStopsWhereTheHistoryForgot(WindowDriver &driver, Checks &checks)
 void RefusedUndoAndRedoKeepTheText(WindowDriver &driver, Checks &checks)
 {
     bool starved = false;
-    driver.Restart({.haveMemory = [&starved](std::size_t) { return !starved; }});
+    driver.Restart({.haveMemory = [&starved](std::span<const std::size_t>) { return !starved; }});
     const std::u16string lines = ThreeHundredLines();
     driver.Paste(lines);
     driver.ScrollTo(lines.find(u"L200"));

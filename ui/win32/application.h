@@ -20,8 +20,15 @@ public:
     static void ProcessMessages();
 
     // Shows the message of the error being handled in an error box; call it
-    // from a catch block.
+    // from a catch block. The memory held back for it is given up first
+    // (GiveUpReserve), and taken back once the error box is closed.
     static void HandleException() noexcept;
+
+    // Gives up the memory held back from the start for the way out of a lack
+    // of memory: call it where memory ran out, before putting back what was
+    // changed, so that the text box can take its text and view back and
+    // repaint, and the error box can open. HandleException takes it back.
+    static void GiveUpReserve() noexcept;
 };
 
 // The wait cursor while a step that may take long runs: a colour command,

@@ -8,11 +8,15 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <new>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -68,6 +72,49 @@ private:
 // 1 MB text costs about a twentieth of replacing the whole text
 // (win32_apply_color_bench), wherever it goes.
 constexpr std::size_t kTagEndsInPlace = 16;
+
+// Wine's edit control (Wine 8.0) refuses a change that it cannot make room
+// for in its text buffer, with EN_ERRSPACE, and keeps its text. Once it has
+// changed the text, though, it breaks the whole new text into lines anew
+// (EDIT_WordBreakProc, through ScriptBreak): one byte a character that it
+// keeps, and two arrays of two bytes a character for the while, which
+// gdi32's BREAK_line takes from the heap and writes to without checking;
+// where they cannot be had, the program crashes. So the memory that a change
+// may take in the control is asked for, and given back, before the control
+// is touched: its text buffer at the new length where the text grows, a copy
+// of what the change replaces, the line breaks, and one of the pieces of at
+// least 4 MB by which Wine's heap grows, for the lines that it lays out
+// anew. `length` is the length of the control's text after the change,
+// `replaced` the number of characters that the change takes out.
+std::array<std::size_t, 6> BlocksForChange(std::size_t length, std::size_t replaced, bool grows)
+{
+    constexpr std::size_t kHeapGrowth = 4 << 20;
+    return {grows ? (length + 1) * sizeof(wchar_t) : 0, replaced > 0 ? (replaced + 1) * sizeof(wchar_t) : 0, length,
+        2 * length, 2 * length, kHeapGrowth};
+}
+
+// Whether blocks of these sizes can all be had at once from the heap that
+// the edit control takes its memory from.
+bool TakeAndGiveBack(std::span<const std::size_t> blocks)
+{
+    const HANDLE heap = GetProcessHeap();
+    std::vector<void *> taken;
+    taken.reserve(blocks.size());
+    bool had = true;
+    for (const std::size_t block : blocks) {
+        if (block == 0)
+            continue;
+        taken.push_back(HeapAlloc(heap, 0, block));
+        had = taken.back() != nullptr;
+        if (!had)
+            break;
+    }
+    for (void *block : taken) {
+        if (block != nullptr)
+            HeapFree(heap, 0, block);
+    }
+    return had;
+}
 
 // How a message that may change the text changes it, for the undo history;
 // nothing for one that never does.
@@ -154,8 +201,6 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
         return;
     if (text_.size() + command.growth() > static_cast<std::size_t>(SendMessageW(handle_, EM_GETLIMITTEXT, 0, 0)))
         throw form1::WindowError(form1::kTextRefused);
-    if (!HaveMemoryForText(text_.size() + command.growth()))
-        throw form1::WindowError(form1::kOutOfMemory);
     const form1::Place before = CurrentPlace();
     const auto moved = [&command](std::size_t position) { return command.ColoredPosition(position); };
     const form1::Place after {moved(before.anchor), moved(before.caret), moved(before.top)};
@@ -167,10 +212,21 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
         try {
             history_.RecordCommand(std::move(step), before, after);
         } catch (...) {
-            SetTags(command, false);
+            TApplication::GiveUpReserve();
+            try {
+                SetTags(command, false);
+            } catch (...) {
+                // The text has the tags that the history does not know of.
+                history_.Clear();
+                throw form1::WindowError(form1::kStepPartlyDone);
+            }
             throw;
         }
     } catch (const std::bad_alloc &) {
+        // The user's place, before the box is painted again and the error
+        // box opens.
+        TApplication::GiveUpReserve();
+        ShowPlace(before);
         throw form1::WindowError(form1::kOutOfMemory);
     }
     ShowPlace(after);
@@ -184,6 +240,8 @@ void TMemo::ReplaceText(std::size_t start, std::size_t length, std::u16string_vi
     text_.reserve(text_.size() - length + with.size());
     const std::wstring replacement(form1::FromUtf16<std::wstring_view>(with));
     const std::size_t expected = text_.size() - length + with.size();
+    if (!HaveMemory(BlocksForChange(expected, length, expected > text_.size())))
+        throw std::bad_alloc();
     SendMessageW(handle_, EM_SETSEL, start, static_cast<LPARAM>(start + length));
     SendMessageW(handle_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(replacement.c_str()));
     // An edit control that cannot take a text tells only its parent
@@ -197,14 +255,23 @@ void TMemo::ReplaceText(std::size_t start, std::size_t length, std::u16string_vi
 void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
 {
     const Inside inside(insideChange_);
-    const std::u16string changed = in ? command.Apply(form1::Utf16(text_)) : command.Revert(form1::Utf16(text_));
     if (command.pieceCount() > kTagEndsInPlace) {
-        SetWindowTextW(handle_, form1::FromUtf16<std::wstring_view>(changed).data());
-        if (static_cast<std::size_t>(GetWindowTextLengthW(handle_)) != changed.size()) {
-            SetWindowTextW(handle_, text_.c_str());
+        // Made as the text that Text() becomes, so that nothing is left to
+        // fail once the control has taken it.
+        std::wstring changed = form1::FromUtf16<std::wstring>(
+            in ? command.Apply(form1::Utf16(text_)) : command.Revert(form1::Utf16(text_)));
+        if (!HaveMemory(BlocksForChange(changed.size(), text_.size(), changed.size() > text_.size())))
+            throw std::bad_alloc();
+        SetWindowTextW(handle_, changed.c_str());
+        const auto length = static_cast<std::size_t>(GetWindowTextLengthW(handle_));
+        if (length != changed.size()) {
+            // A control that says EN_ERRSPACE keeps its text, and needs it
+            // set again, and laid out anew, only where it did not.
+            if (length != text_.size())
+                SetWindowTextW(handle_, text_.c_str());
             throw std::bad_alloc();
         }
-        text_.assign(form1::FromUtf16<std::wstring_view>(changed));
+        text_.swap(changed);
         SendMessageW(handle_, EM_SETMODIFY, FALSE, 0);
         return;
     }
@@ -224,19 +291,25 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
         for (; moved < count; ++moved)
             move(in ? moved : count - 1 - moved, in);
     } catch (...) {
-        while (moved-- > 0)
-            move(in ? moved : count - 1 - moved, !in);
+        TApplication::GiveUpReserve();
+        try {
+            while (moved > 0) {
+                move(in ? moved - 1 : count - moved, !in);
+                --moved;
+            }
+        } catch (...) {
+            // Some pieces are in the text and some are not, which no step of
+            // the history knows.
+            history_.Clear();
+            throw form1::WindowError(form1::kStepPartlyDone);
+        }
         throw;
     }
 }
 
-// The coloured text, the edit control's copy of it and the box's own, with
-// room for the control to grow its buffer.
-bool TMemo::HaveMemoryForText(std::size_t characters) const
+bool TMemo::HaveMemory(std::span<const std::size_t> blocks) const
 {
-    constexpr std::size_t kCopies = 4;
-    constexpr std::size_t kSlack = 1 << 20;
-    return haveMemory_(kCopies * characters * sizeof(wchar_t) + kSlack);
+    return haveMemory_ ? haveMemory_(blocks) : TakeAndGiveBack(blocks);
 }
 
 form1::Place TMemo::CurrentPlace() const
@@ -327,9 +400,8 @@ void TMemo::UndoOrRedo(bool undo)
     const WaitCursor waiting;
     {
         const FrozenView frozen(handle_);
+        const form1::Place current = CurrentPlace();
         try {
-            if (!HaveMemoryForText(form1::LengthAfter(*step, undo, text_.size())))
-                throw std::bad_alloc();
             if (const auto *edit = std::get_if<form1::Edit>(&step->change)) {
                 if (undo)
                     ReplaceText(edit->start, edit->inserted.size(), edit->removed);
@@ -339,6 +411,10 @@ void TMemo::UndoOrRedo(bool undo)
                 SetTags(std::get<markup::ColorCommand<char16_t>>(step->change), !undo);
             }
         } catch (const std::bad_alloc &) {
+            // The user's place, before the box is painted again and the
+            // error box opens.
+            TApplication::GiveUpReserve();
+            ShowPlace(current);
             throw form1::WindowError(undo ? form1::kUndoRefused : form1::kRedoRefused);
         }
         ShowPlace(undo ? step->before : step->after);

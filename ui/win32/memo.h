@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,9 +42,10 @@ public:
     TMemo(const TMemo &) = delete;
     TMemo &operator=(const TMemo &) = delete;
 
-    // Makes the box as the child `id` of `parent`. It asks `haveMemory`
-    // before a colour command, its undo or its redo, and its history holds
-    // up to `undoByteLimit` bytes.
+    // Makes the box as the child `id` of `parent`. Before it changes the
+    // text it asks `haveMemory` whether there is the memory for it, where a
+    // test gives a stand-in for its own check; its history holds up to
+    // `undoByteLimit` bytes.
     void Create(
         HWND parent, int id, MouseUpHandler onMouseUp, form1::MemoryProbe haveMemory, std::size_t undoByteLimit);
 
@@ -78,15 +80,18 @@ private:
     void ShowContextMenu(LPARAM where);
 
     // Replaces `length` characters at `start` of the text with `with`, in
-    // the edit control and in Text(); where the control does not take it,
-    // throws std::bad_alloc with the text as it was.
+    // the edit control and in Text(); where the memory for it cannot be
+    // had, or the control does not take it, throws std::bad_alloc with the
+    // text as it was.
     void ReplaceText(std::size_t start, std::size_t length, std::u16string_view with);
     // Puts the tags of `command` into the text, or takes them out, with the
-    // same guarantee.
+    // same guarantee; where some are in and the memory to take them out
+    // again cannot be had, clears the history and throws a WindowError with
+    // kStepPartlyDone.
     void SetTags(const markup::ColorCommand<char16_t> &command, bool in);
-    // Whether there is the memory for a step that leaves the text
-    // `characters` long.
-    bool HaveMemoryForText(std::size_t characters) const;
+    // Whether blocks of these sizes can all be had at once, as the box asks
+    // before it changes the text.
+    bool HaveMemory(std::span<const std::size_t> blocks) const;
 
     form1::Pointer PointerAt(POINT point, std::size_t caret) const;
     markup::Span WordUnder(POINT point, std::size_t caret) const;

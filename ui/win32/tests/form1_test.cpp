@@ -8,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cwctype>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace form1 {
@@ -175,6 +180,220 @@ TEST_F(Form1Test, BoxThatRefusesTheTextSaysSo)
     EXPECT_EQ(text(), L"ogre");
     driver->Redo();
     EXPECT_EQ(text(), L"ogre and ogre");
+}
+
+// Refuses the box's changes of its text, from a given one on, for as long as
+// it lives, as the edit control does where it cannot have the memory for a
+// change: it tells its parent EN_ERRSPACE and keeps its text. WM_SETTEXT
+// has marked the whole text before, and puts the caret at the start of the
+// text and brings it into sight after, as Wine's EDIT_WM_SetText does.
+class RefusedChanges {
+public:
+    // The first `allowed` changes go through, the `refused` after them are
+    // refused, and any after those go through again.
+    RefusedChanges(HWND box, std::size_t allowed, std::size_t refused = SIZE_MAX)
+        : box_(box)
+        , allowed_(allowed)
+        , refused_(refused)
+    {
+        SetWindowSubclass(box_, Refuse, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    }
+    RefusedChanges(const RefusedChanges &) = delete;
+    RefusedChanges &operator=(const RefusedChanges &) = delete;
+    ~RefusedChanges() { RemoveWindowSubclass(box_, Refuse, kSubclassId); }
+
+private:
+    // Beside the box's own subclass (0) and the driver's (1); the newest
+    // sees a message first.
+    static constexpr UINT_PTR kSubclassId = 2;
+
+    static LRESULT CALLBACK Refuse(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+    {
+        auto &refusing = *reinterpret_cast<RefusedChanges *>(self);
+        if (message != WM_SETTEXT && message != EM_REPLACESEL)
+            return DefSubclassProc(window, message, wParam, lParam);
+        const std::size_t change = refusing.seen_++;
+        if (change < refusing.allowed_ || change - refusing.allowed_ >= refusing.refused_)
+            return DefSubclassProc(window, message, wParam, lParam);
+        if (message == WM_SETTEXT) {
+            DefSubclassProc(window, EM_SETSEL, 0, 0);
+            DefSubclassProc(window, EM_SCROLLCARET, 0, 0);
+        }
+        SendMessageW(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), EN_ERRSPACE),
+            reinterpret_cast<LPARAM>(window));
+        return message == WM_SETTEXT ? TRUE : 0;
+    }
+
+    HWND box_;
+    std::size_t allowed_;
+    std::size_t refused_;
+    std::size_t seen_ = 0;
+};
+
+// The box's marking and top line at the moment an error box is activated,
+// which is what the user sees behind it.
+class PlaceBehindErrorBox {
+public:
+    explicit PlaceBehindErrorBox(FormDriver &driver)
+    {
+        watched = &driver;
+        seen.reset();
+        hook_ = SetWindowsHookExW(WH_CBT, Look, nullptr, GetCurrentThreadId());
+    }
+    PlaceBehindErrorBox(const PlaceBehindErrorBox &) = delete;
+    PlaceBehindErrorBox &operator=(const PlaceBehindErrorBox &) = delete;
+    ~PlaceBehindErrorBox()
+    {
+        UnhookWindowsHookEx(hook_);
+        watched = nullptr;
+    }
+
+    const std::optional<contract::BoxState> &place() const { return seen; }
+
+private:
+    static LRESULT CALLBACK Look(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto window = reinterpret_cast<HWND>(wParam);
+        if (code == HCBT_ACTIVATE && !seen && WindowText(window) == Widen(form1::kErrorCaption))
+            seen = watched->State();
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline FormDriver *watched = nullptr;
+    static inline std::optional<contract::BoxState> seen;
+    HHOOK hook_;
+};
+
+enum class Step { Command, Undo, Redo };
+
+struct RefusedStepRow {
+    const char *name;
+    Step step;
+    // Whether the command has so many tags that the box replaces its whole
+    // text; else it puts them in one by one, and the third is refused.
+    bool wholeText;
+};
+
+// How GoogleTest names a row in its messages.
+void PrintTo(const RefusedStepRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class RefusedStep : public Form1Test, public ::testing::WithParamInterface<RefusedStepRow> { };
+
+// Where the edit control refuses a change of a colour command, its undo or
+// its redo for lack of memory, the error box names the step, and the text,
+// the history and the user's place, in sight while the error box is up,
+// stay as they were; the step, taken again, is done.
+TEST_P(RefusedStep, KeepsTextHistoryAndPlace)
+{
+    const RefusedStepRow &row = GetParam();
+    std::u16string plain;
+    for (int line = 0; line < 60; ++line) {
+        const bool ogre = row.wholeText || (line >= 30 && line < 33);
+        plain += u'L';
+        plain += static_cast<char16_t>(u'0' + line % 10);
+        plain += ogre ? u": the ogre hits the troll\n" : u": the grunt hits the troll\n";
+    }
+    const std::string_view code = form1::PresetCode("Button1");
+    const std::u16string red = markup::ColorizeText(plain, u"ogre", std::u16string(code.begin(), code.end()));
+    driver->Paste(plain);
+    // An "ogre" on a line well below the top, which comes to the top.
+    const std::size_t line = plain.find(u"L0: the ogre", 300);
+    const std::size_t ogre = line + 8;
+    driver->ScrollTo(line);
+    driver->MarkWithMouse(ogre, ogre + 4);
+    ASSERT_EQ(driver->Selection(), u"ogre");
+    if (row.step != Step::Command)
+        click("Button1");
+    if (row.step == Step::Redo)
+        driver->Undo();
+    const std::u16string before = driver->Text();
+    const contract::BoxState place = driver->State();
+    ASSERT_GT(place.topLineStart, 0u) << "a place away from the top";
+    const auto take = [this, &row] {
+        switch (row.step) {
+        case Step::Command:
+            click("Button1");
+            break;
+        case Step::Undo:
+            driver->Undo();
+            break;
+        case Step::Redo:
+            driver->Redo();
+            break;
+        }
+    };
+    {
+        const PlaceBehindErrorBox behind(*driver);
+        const RefusedChanges refused(driver->memo(), row.wholeText ? 0 : 2, 1);
+        take();
+        const std::string_view expected = row.step == Step::Command ? form1::kOutOfMemory
+            : row.step == Step::Undo                                ? form1::kUndoRefused
+                                                                    : form1::kRedoRefused;
+        EXPECT_EQ(driver->TakeErrors(), std::vector<std::string> {std::string(expected)});
+        ASSERT_TRUE(behind.place().has_value()) << "no error box";
+        for (const contract::BoxState &seen : {*behind.place(), driver->State()}) {
+            EXPECT_EQ(seen.anchor, place.anchor);
+            EXPECT_EQ(seen.caret, place.caret);
+            EXPECT_EQ(seen.topLineStart, place.topLineStart);
+        }
+    }
+    EXPECT_EQ(driver->Text(), before);
+    EXPECT_EQ(GetFocus(), driver->memo());
+
+    take();
+    const std::u16string &after = row.step == Step::Undo ? plain : red;
+    EXPECT_EQ(driver->Text(), after) << "the step taken again";
+    switch (row.step) {
+    case Step::Command:
+        driver->Undo();
+        EXPECT_EQ(driver->Text(), plain) << "the command undone";
+        driver->Undo();
+        EXPECT_EQ(driver->Text(), u"") << "the paste undone, the step before";
+        break;
+    case Step::Undo:
+        driver->Redo();
+        EXPECT_EQ(driver->Text(), red) << "the command redone";
+        break;
+    case Step::Redo:
+        driver->Undo();
+        EXPECT_EQ(driver->Text(), plain) << "the command undone";
+        break;
+    }
+    EXPECT_EQ(driver->TakeErrors(), std::vector<std::string> {});
+}
+
+const RefusedStepRow kRefusedSteps[] = {
+    {"CommandOnTheWholeText", Step::Command, true},
+    {"UndoOfTheWholeText", Step::Undo, true},
+    {"RedoOfTheWholeText", Step::Redo, true},
+    {"CommandTagByTag", Step::Command, false},
+    {"UndoTagByTag", Step::Undo, false},
+    {"RedoTagByTag", Step::Redo, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, RefusedStep, ::testing::ValuesIn(kRefusedSteps),
+    [](const ::testing::TestParamInfo<RefusedStepRow> &row) { return std::string(row.param.name); });
+
+// Where the edit control takes some of a command's tags and then refuses
+// even to have those taken out again, the error box says that the step is
+// half-way, and the history, which knows no such text, is cleared.
+TEST_F(Form1Test, CommandThatCannotBeTakenBackHalfWaySaysSo)
+{
+    driver->Paste(u"ogre, ogre and ogre");
+    driver->MarkWithMouse(0, 4);
+    {
+        const RefusedChanges refused(driver->memo(), 2);
+        click("Button1");
+    }
+    EXPECT_EQ(driver->TakeErrors(), std::vector<std::string> {std::string(form1::kStepPartlyDone)});
+    const std::wstring half = L"|c" + Widen(form1::PresetCode("Button1")) + L"ogre|r, ogre and ogre";
+    EXPECT_EQ(text(), half);
+    driver->Undo();
+    EXPECT_EQ(text(), half) << "nothing to undo";
+    EXPECT_EQ(driver->TakeErrors(), std::vector<std::string> {});
 }
 
 // Picks the item with the mnemonic `key` from the box's context menu.
