@@ -211,8 +211,8 @@ template <typename Char> auto ColorCommand<Char>::Revert(View colored) const -> 
     String text;
     text.reserve(colored.size() - growth());
     std::size_t copied = 0;
-    for (std::size_t i = 0; i < pieceCount(); ++i) {
-        const Piece end = piece(i);
+    for (std::size_t i = 0; i < tagEndCount(); ++i) {
+        const TagEnd end = tagEnd(i);
         text.append(colored.substr(copied, end.position - copied));
         copied = end.position + end.text.size();
     }
@@ -227,8 +227,8 @@ template <typename Char> void ColorCommand<Char>::ColorInPlace(std::span<Char> b
     // in the way of what is still to move.
     std::size_t textEnd = buffer.size() - growth();
     std::size_t shift = growth();
-    for (std::size_t i = pieceCount(); i-- > 0;) {
-        const Piece end = piece(i);
+    for (std::size_t i = tagEndCount(); i-- > 0;) {
+        const TagEnd end = tagEnd(i);
         const std::size_t behind = end.position + end.text.size();
         const std::size_t textStart = behind - shift;
         std::move_backward(buffer.begin() + static_cast<std::ptrdiff_t>(textStart),
@@ -245,18 +245,18 @@ template <typename Char> void ColorCommand<Char>::UncolorInPlace(std::span<Char>
     if (empty())
         return;
     // From the front: the text behind each tag end moves down over it.
-    std::size_t kept = piece(0).position;
-    for (std::size_t i = 0; i < pieceCount(); ++i) {
-        const Piece end = piece(i);
+    std::size_t kept = tagEnd(0).position;
+    for (std::size_t i = 0; i < tagEndCount(); ++i) {
+        const TagEnd end = tagEnd(i);
         const std::size_t from = end.position + end.text.size();
-        const std::size_t to = i + 1 < pieceCount() ? piece(i + 1).position : buffer.size();
+        const std::size_t to = i + 1 < tagEndCount() ? tagEnd(i + 1).position : buffer.size();
         std::move(buffer.begin() + static_cast<std::ptrdiff_t>(from), buffer.begin() + static_cast<std::ptrdiff_t>(to),
             buffer.begin() + static_cast<std::ptrdiff_t>(kept));
         kept += to - from;
     }
 }
 
-template <typename Char> auto ColorCommand<Char>::piece(std::size_t index) const -> Piece
+template <typename Char> auto ColorCommand<Char>::tagEnd(std::size_t index) const -> TagEnd
 {
     const std::size_t occurrence = index / 2;
     const std::size_t opening = starts_[occurrence] + occurrence * tagLength();

@@ -9,6 +9,7 @@
 namespace markup {
 
 // A colour tag: kTagOpening, the colour code, the coloured text, kTagClosing.
+// Its two ends are the opening with the code, and the closing.
 inline constexpr std::string_view kTagOpening = "|c";
 inline constexpr std::string_view kTagClosing = "|r";
 
@@ -36,7 +37,7 @@ std::vector<std::size_t> FindOccurrences(std::u16string_view text, std::u16strin
 /*
  * A colour command on one text: where the occurrences of the selection stand
  * in it, how long the selection is, and the code of the tag that each of them
- * gets. It gives the coloured text whole, or as the pieces of its tags and
+ * gets. It gives the coloured text whole, or as the ends of its tags and
  * where each goes, and where a position in the text lands in the coloured
  * text. It holds no copy of the text.
  */
@@ -45,9 +46,9 @@ public:
     using View = std::basic_string_view<Char>;
     using String = std::basic_string<Char>;
 
-    // One end of a tag (the opening with its code, or the closing) and its
-    // place in the coloured text. The text lives in the command.
-    struct Piece {
+    // A tag end: the opening of a tag with its code, or its closing; and
+    // its place in the coloured text. The text lives in the command.
+    struct TagEnd {
         std::size_t position;
         View text;
     };
@@ -62,7 +63,6 @@ public:
     // Whether the command finds nothing to colour, and so changes nothing.
     bool empty() const { return starts_.empty(); }
     const std::vector<std::size_t> &starts() const { return starts_; }
-    std::size_t selectionLength() const { return selectionLength_; }
     // How many characters the command adds to the text.
     std::size_t growth() const;
 
@@ -82,8 +82,8 @@ public:
     // Inserted into the text in this order, each at its position, they make
     // the coloured text; taken out of the coloured text in the opposite
     // order, they leave the text as it was.
-    std::size_t pieceCount() const { return 2 * starts_.size(); }
-    Piece piece(std::size_t index) const;
+    std::size_t tagEndCount() const { return 2 * starts_.size(); }
+    TagEnd tagEnd(std::size_t index) const;
 
     // Where `position` in the text lands in the coloured text. A position on
     // the edge of an occurrence stays outside its tag and one inside it

@@ -18,7 +18,7 @@ bool IsHexDigit(char16_t unit)
     return (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'f') || (unit >= u'A' && unit <= u'F');
 }
 
-// The piece of markup that the code unit at `index` is part of. Markup holds
+// The tag end or "|n" that the code unit at `index` is part of. Markup holds
 // no "|" but at its start, so only the nearest one before can begin it.
 std::optional<Span> MarkupAround(std::u16string_view text, std::size_t index)
 {

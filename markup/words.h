@@ -12,22 +12,22 @@ struct Span {
     bool operator==(const Span &) const = default;
 };
 
-// The game's own markup in a text, as the game reads it: the opening of a
-// colour tag ("|c" with the eight hexadecimal digits of its code), the
-// closing of one ("|r") and a line break ("|n"), with the letter in either
-// case. Returns the length of the markup that starts at `position`, or 0
-// where none does.
+// The game's own markup in a text, as the game reads it: the two ends of a
+// colour tag, its opening ("|c" with the eight hexadecimal digits of its
+// code) and its closing ("|r"), and the game's line break ("|n"), with the
+// letter in either case. Returns the length of the tag end or line break
+// that starts at `position`, or 0 where none does.
 std::size_t MarkupLengthAt(std::u16string_view text, std::size_t position);
 
 /*
- * The word rule: a text falls into segments, the pieces that a double click
+ * The word rule: a text falls into segments, which are what a double click
  * marks. They are the words of Unicode's word boundaries (UAX #29, of the
  * Unicode version in char_classes.inc), with these changes for the texts of
  * maps:
  *
- * - Markup: each piece of the game's markup (MarkupLengthAt) is a segment of
- *   its own, and the text between two pieces is cut as if it were a text of
- *   its own: "|cffffcc00150%|r" is "|cffffcc00", "150%", "|r".
+ * - Markup: each tag end and each "|n" (MarkupLengthAt) is a segment of its
+ *   own, and the text between two of them is cut as if it were a text of its
+ *   own: "|cffffcc00150%|r" is "|cffffcc00", "150%", "|r".
  * - Percent: a "%" right behind a number belongs to it, and the number ends
  *   behind it: "50%", "6.67%", and "50%!" is "50%", "!".
  * - Hyphen and slash: a hyphen (- U+2010 U+2011) between two letters joins
@@ -58,7 +58,7 @@ std::size_t MarkupLengthAt(std::u16string_view text, std::size_t position);
 // What a double click on the character at `index` (a UTF-16 code unit; the
 // second half of a surrogate pair counts as its character) marks: the
 // segment that holds it, whatever it is: a word, a number, a run of blanks
-// or of punctuation, an emoji, a piece of markup. An `index` at or beyond
+// or of punctuation, an emoji, a tag end or a "|n". An `index` at or beyond
 // the end is taken as WordBeside(text, text.size()). Empty only for an empty
 // text.
 Span WordAt(std::u16string_view text, std::size_t index);

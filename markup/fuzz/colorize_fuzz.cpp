@@ -17,7 +17,7 @@
  *
  * ColorizeText must equal the plain scan, and so must the colour command's
  * coloured text, which ColorizeText does not build through it; the command's
- * pieces, inserted one by one, must make the same text, with every position
+ * tag ends, inserted one by one, must make the same text, with every position
  * of the text mapped into it in order.
  */
 
@@ -49,8 +49,8 @@ void Check(const std::uint8_t *data, std::size_t size, std::size_t selectionLeng
     if (command.Apply(text) != colored)
         std::abort();
     std::basic_string<Char> inserted(text);
-    for (std::size_t i = 0; i < command.pieceCount(); ++i)
-        inserted.insert(command.piece(i).position, command.piece(i).text);
+    for (std::size_t i = 0; i < command.tagEndCount(); ++i)
+        inserted.insert(command.tagEnd(i).position, command.tagEnd(i).text);
     if (inserted != colored)
         std::abort();
     std::basic_string<Char> inPlace(text);

@@ -49,24 +49,24 @@ std::string Repeat(std::string_view piece, std::size_t times)
     return repeated;
 }
 
-// The coloured text made the other way: the command's pieces inserted one
+// The coloured text made the other way: the command's tag ends inserted one
 // after the other.
 template <typename Char>
-std::basic_string<Char> InsertPieces(std::basic_string<Char> text, const ColorCommand<Char> &command)
+std::basic_string<Char> InsertTagEnds(std::basic_string<Char> text, const ColorCommand<Char> &command)
 {
-    for (std::size_t i = 0; i < command.pieceCount(); ++i)
-        text.insert(command.piece(i).position, command.piece(i).text);
+    for (std::size_t i = 0; i < command.tagEndCount(); ++i)
+        text.insert(command.tagEnd(i).position, command.tagEnd(i).text);
     return text;
 }
 
-// The text again: the pieces taken out of the coloured text from its end.
+// The text again: the tag ends taken out of the coloured text from its end.
 template <typename Char>
-std::basic_string<Char> RemovePieces(std::basic_string<Char> colored, const ColorCommand<Char> &command)
+std::basic_string<Char> RemoveTagEnds(std::basic_string<Char> colored, const ColorCommand<Char> &command)
 {
-    for (std::size_t i = command.pieceCount(); i-- > 0;) {
-        EXPECT_EQ(std::basic_string_view<Char>(colored).substr(command.piece(i).position, command.piece(i).text.size()),
-            command.piece(i).text);
-        colored.erase(command.piece(i).position, command.piece(i).text.size());
+    for (std::size_t i = command.tagEndCount(); i-- > 0;) {
+        EXPECT_EQ(std::basic_string_view<Char>(colored).substr(command.tagEnd(i).position, command.tagEnd(i).text.size()),
+            command.tagEnd(i).text);
+        colored.erase(command.tagEnd(i).position, command.tagEnd(i).text.size());
     }
     return colored;
 }
@@ -181,7 +181,7 @@ TYPED_TEST(ColorizeTextTest, StaysRightWhereCandidatesKeepFailing)
 // Random texts over small alphabets, with selections cut from them, cut off by
 // their end, longer than them or made up, compared with the plain scan; and
 // the command's coloured text, which ColorizeText does not build through it,
-// and its pieces, inserted and taken out again, against the same.
+// and its tag ends, inserted and taken out again, against the same.
 TYPED_TEST(ColorizeTextTest, AgreesWithThePlainScan)
 {
     const std::vector<std::vector<std::string>> alphabets = {
@@ -237,8 +237,8 @@ TYPED_TEST(ColorizeTextTest, AgreesWithThePlainScan)
         ASSERT_EQ(command.growth(), actual.size() - wide.size());
         ASSERT_EQ(command.starts().size() * markup::TagLength(kRed.size()), command.growth());
         ASSERT_EQ(command.Apply(wide), expected) << "round " << round;
-        ASSERT_EQ(InsertPieces(wide, command), expected) << "round " << round;
-        ASSERT_EQ(RemovePieces(expected, command), wide) << "round " << round;
+        ASSERT_EQ(InsertTagEnds(wide, command), expected) << "round " << round;
+        ASSERT_EQ(RemoveTagEnds(expected, command), wide) << "round " << round;
         ASSERT_EQ(command.Revert(expected), wide) << "round " << round;
         auto inPlace = wide;
         inPlace.resize(wide.size() + command.growth());
@@ -308,12 +308,12 @@ TEST(ColorCommand, MovesPositionsAlongByTheTagsBeforeThem)
 TEST(ColorCommand, GivesTheEndsOfEveryTagInTheOrderOfTheText)
 {
     const ColorCommand<char> command("ab ab", "b", kRed);
-    ASSERT_EQ(command.pieceCount(), 4u);
+    ASSERT_EQ(command.tagEndCount(), 4u);
     const std::pair<std::size_t, std::string_view> expected[]
         = {{1, "|cFFFF0000"}, {12, "|r"}, {16, "|cFFFF0000"}, {27, "|r"}};
-    for (std::size_t i = 0; i < command.pieceCount(); ++i) {
-        EXPECT_EQ(command.piece(i).position, expected[i].first) << i;
-        EXPECT_EQ(command.piece(i).text, expected[i].second) << i;
+    for (std::size_t i = 0; i < command.tagEndCount(); ++i) {
+        EXPECT_EQ(command.tagEnd(i).position, expected[i].first) << i;
+        EXPECT_EQ(command.tagEnd(i).text, expected[i].second) << i;
     }
     EXPECT_EQ(command.Apply("ab ab"), "a|cFFFF0000b|r a|cFFFF0000b|r");
     EXPECT_TRUE(ColorCommand<char>("ab", "", kRed).empty());

@@ -15,7 +15,7 @@ namespace markup::testing {
 /*
  * What is wrong with the segments that WordAt and WordBeside find in `text`,
  * or nothing: at every index WordAt's span must hold the index, cut neither
- * a piece of markup nor a surrogate pair, and be the span of every index
+ * a tag end, a "|n" nor a surrogate pair, and be the span of every index
  * inside it; WordBeside's span at every position must be WordAt's on one
  * side of it, and empty only for an empty text. Whatever the rules, a
  * segmentation has to be so; the tests and the fuzz target hold WordAt to it

@@ -1,6 +1,7 @@
 #include "application.h"
 
-#include "ui/form1_common.h"
+#include "ui/window_error.h"
+#include "ui/german_texts.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

@@ -1,7 +1,11 @@
 #include "memo.h"
 
 #include "application.h"
-#include "ui/form1_common.h"
+#include "ui/window_error.h"
+#include "ui/german_texts.h"
+#include "ui/toolkit_strings.h"
+#include "ui/services.h"
+#include "ui/text_box.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -46,7 +50,7 @@ QString DocumentText(QTextDocument *document, std::size_t start, std::size_t len
 // characters: about 9.5 µs a tag end, against 14.5 ms for the whole text).
 bool ReplacesWholeText(std::size_t textLength, const markup::ColorCommand<char16_t> &command)
 {
-    return 700 * command.pieceCount() > textLength;
+    return 700 * command.tagEndCount() > textLength;
 }
 
 // How a key changes the text, for the undo history, where it does.
@@ -368,13 +372,13 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
     // The text of a plain text box has one format throughout; taking it once
     // spares every insertion the lookup of its own.
     const QTextCharFormat format = cursor.charFormat();
-    const QString opening = form1::FromUtf16<QString>(command.piece(0).text);
-    const QString closing = form1::FromUtf16<QString>(command.piece(1).text);
-    const std::size_t count = command.pieceCount();
+    const QString opening = form1::FromUtf16<QString>(command.tagEnd(0).text);
+    const QString closing = form1::FromUtf16<QString>(command.tagEnd(1).text);
+    const std::size_t count = command.tagEndCount();
     const auto move = [&](std::size_t step, bool putIn) {
         const std::size_t index = in ? step : count - 1 - step;
-        const auto piece = command.piece(index);
-        cursor.setPosition(static_cast<int>(piece.position));
+        const auto end = command.tagEnd(index);
+        cursor.setPosition(static_cast<int>(end.position));
         if (cursor.block() != paragraph) {
             if (paragraph.isValid())
                 cursor.endEditBlock();
@@ -384,7 +388,7 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
         if (putIn) {
             cursor.insertText(index % 2 == 0 ? opening : closing, format);
         } else {
-            cursor.setPosition(static_cast<int>(piece.position + piece.text.size()), QTextCursor::KeepAnchor);
+            cursor.setPosition(static_cast<int>(end.position + end.text.size()), QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
         }
     };

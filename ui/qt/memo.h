@@ -1,7 +1,8 @@
 #pragma once
 
 #include "markup/colorize.h"
-#include "ui/form1_common.h"
+#include "ui/services.h"
+#include "ui/text_box.h"
 #include "ui/undo_history.h"
 
 #include <QPlainTextEdit>

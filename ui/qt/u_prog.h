@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/form1_common.h"
+#include "ui/services.h"
 
 #include <QWidget>
 

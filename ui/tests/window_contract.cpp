@@ -2,6 +2,7 @@
 
 #include "markup/color_code.h"
 #include "markup/colorize.h"
+#include "ui/german_texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -197,7 +198,7 @@ void ReleaseTakesTheMarking(WindowDriver &driver, Checks &checks, MouseButton bu
 }
 
 // A double click marks the word alone, without the blank, the punctuation or
-// the game's markup around it, or a piece of markup alone (markup::WordAt);
+// the game's markup around it, or a tag end or "|n" alone (markup::WordAt);
 // its release takes the marking. The row's text has the place of the click
 // as "‸" in it: the mouse is on the character before it, on that character's
 // half next to it, or, where the row says so, on the character after it.

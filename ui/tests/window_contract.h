@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/form1_common.h"
+#include "ui/services.h"
 #include "ui/form1_layout.h"
 
 #include <cstddef>

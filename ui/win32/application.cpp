@@ -1,6 +1,7 @@
 #include "application.h"
 
-#include "ui/form1_common.h"
+#include "ui/german_texts.h"
+#include "ui/window_error.h"
 #include "wide_text.h"
 
 #include <windows.h>

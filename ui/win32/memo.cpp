@@ -2,7 +2,12 @@
 
 #include "application.h"
 #include "control_text.h"
-#include "ui/form1_common.h"
+#include "ui/german_texts.h"
+#include "ui/services.h"
+#include "ui/text_box.h"
+#include "ui/toolkit_strings.h"
+#include "ui/window_error.h"
+#include "wide_text.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -255,7 +260,7 @@ void TMemo::ReplaceText(std::size_t start, std::size_t length, std::u16string_vi
 void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
 {
     const Inside inside(insideChange_);
-    if (command.pieceCount() > kTagEndsInPlace) {
+    if (command.tagEndCount() > kTagEndsInPlace) {
         // Made as the text that Text() becomes, so that nothing is left to
         // fail once the control has taken it.
         std::wstring changed = form1::FromUtf16<std::wstring>(
@@ -276,17 +281,17 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
         return;
     }
     // Put in from the front, or taken out from the back, so that every
-    // piece's place holds while the others move; on failure, the pieces
+    // tag end's place holds while the others move; on failure, the tag ends
     // moved so far go back.
     std::size_t moved = 0;
     const auto move = [&](std::size_t index, bool putIn) {
-        const auto piece = command.piece(index);
+        const auto end = command.tagEnd(index);
         if (putIn)
-            ReplaceText(piece.position, 0, piece.text);
+            ReplaceText(end.position, 0, end.text);
         else
-            ReplaceText(piece.position, piece.text.size(), {});
+            ReplaceText(end.position, end.text.size(), {});
     };
-    const std::size_t count = command.pieceCount();
+    const std::size_t count = command.tagEndCount();
     try {
         for (; moved < count; ++moved)
             move(in ? moved : count - 1 - moved, in);
@@ -298,7 +303,7 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
                 --moved;
             }
         } catch (...) {
-            // Some pieces are in the text and some are not, which no step of
+            // Some tag ends are in the text and some are not, which no step of
             // the history knows.
             history_.Clear();
             throw form1::WindowError(form1::kStepPartlyDone);
@@ -439,18 +444,18 @@ void TMemo::ShowContextMenu(LPARAM where)
     const HMENU menu = CreatePopupMenu();
     if (menu == nullptr)
         return;
-    const auto add = [menu](UINT command, const wchar_t *caption, bool enabled) {
-        AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), command, caption);
+    const auto add = [menu](UINT command, std::string_view caption, bool enabled) {
+        AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), command, Widen(caption).c_str());
     };
-    add(kUndo, L"&Rückgängig\tStrg+Z", history_.ToUndo() != nullptr);
-    add(kRedo, L"&Wiederherstellen\tStrg+Y", history_.ToRedo() != nullptr);
+    add(kUndo, form1::kMenuUndo, history_.ToUndo() != nullptr);
+    add(kRedo, form1::kMenuRedo, history_.ToRedo() != nullptr);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    add(kCut, L"&Ausschneiden\tStrg+X", marked);
-    add(kCopy, L"&Kopieren\tStrg+C", marked);
-    add(kPaste, L"E&infügen\tStrg+V", IsClipboardFormatAvailable(CF_UNICODETEXT));
-    add(kDelete, L"&Löschen\tEntf", marked);
+    add(kCut, form1::kMenuCut, marked);
+    add(kCopy, form1::kMenuCopy, marked);
+    add(kPaste, form1::kMenuPaste, IsClipboardFormatAvailable(CF_UNICODETEXT));
+    add(kDelete, form1::kMenuDelete, marked);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    add(kSelectAll, L"Alles &markieren\tStrg+A", !text_.empty());
+    add(kSelectAll, form1::kMenuSelectAll, !text_.empty());
     const auto chosen = static_cast<UINT>(
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, handle_, nullptr));
     DestroyMenu(menu);

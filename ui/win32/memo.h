@@ -1,8 +1,11 @@
 #pragma once
 
 #include "markup/colorize.h"
-#include "ui/form1_common.h"
+#include "ui/german_texts.h"
+#include "ui/services.h"
+#include "ui/text_box.h"
 #include "ui/undo_history.h"
+#include "ui/window_error.h"
 
 #include <windows.h>
 

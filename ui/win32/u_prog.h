@@ -2,7 +2,7 @@
 
 #include "color_dialog.h"
 #include "memo.h"
-#include "ui/form1_common.h"
+#include "ui/services.h"
 
 #include <windows.h>
 

@@ -3,7 +3,8 @@
 #include "markup/colorize.h"
 #include "memo.h"
 #include "u_prog.h"
-#include "ui/form1_common.h"
+#include "ui/toolkit_strings.h"
+#include "ui/services.h"
 
 #include <QPushButton>
 #include <QTest>

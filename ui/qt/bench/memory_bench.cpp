@@ -3,7 +3,7 @@
 #include "markup/colorize.h"
 #include "memo.h"
 #include "u_prog.h"
-#include "ui/form1_common.h"
+#include "ui/toolkit_strings.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>

@@ -1,5 +1,7 @@
 #include "form_driver.h"
 
+#include "ui/german_texts.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QColorDialog>

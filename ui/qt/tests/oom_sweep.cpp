@@ -3,7 +3,8 @@
 #include "markup/colorize.h"
 #include "memo.h"
 #include "u_prog.h"
-#include "ui/form1_common.h"
+#include "ui/german_texts.h"
+#include "ui/toolkit_strings.h"
 
 #include <QMessageBox>
 #include <QPushButton>

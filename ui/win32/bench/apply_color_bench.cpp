@@ -1,7 +1,7 @@
 #include "application.h"
 #include "markup/colorize.h"
 #include "u_prog.h"
-#include "ui/form1_common.h"
+#include "ui/toolkit_strings.h"
 
 #include <windows.h>
 
@@ -180,10 +180,10 @@ void TimeCrossover(HWND parent)
         const auto putBack = [&] { SetWindowTextW(edit, text.c_str()); };
         const double inPlace = MedianMilliseconds(putBack, [&] {
             SendMessageW(edit, WM_SETREDRAW, FALSE, 0);
-            for (std::size_t i = 0; i < command.pieceCount(); ++i) {
-                const auto piece = command.piece(i);
-                const std::wstring end(form1::FromUtf16<std::wstring_view>(piece.text));
-                SendMessageW(edit, EM_SETSEL, piece.position, static_cast<LPARAM>(piece.position));
+            for (std::size_t i = 0; i < command.tagEndCount(); ++i) {
+                const auto tagEnd = command.tagEnd(i);
+                const std::wstring end(form1::FromUtf16<std::wstring_view>(tagEnd.text));
+                SendMessageW(edit, EM_SETSEL, tagEnd.position, static_cast<LPARAM>(tagEnd.position));
                 SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(end.c_str()));
             }
             SendMessageW(edit, WM_SETREDRAW, TRUE, 0);
@@ -191,7 +191,7 @@ void TimeCrossover(HWND parent)
         const double whole = MedianMilliseconds(
             putBack, [&] { SetWindowTextW(edit, form1::FromUtf16<std::wstring_view>(colored).data()); });
         std::printf(
-            "  %5zu tag ends: one by one %8.1f ms, whole text %8.1f ms\n", command.pieceCount(), inPlace, whole);
+            "  %5zu tag ends: one by one %8.1f ms, whole text %8.1f ms\n", command.tagEndCount(), inPlace, whole);
     }
     DestroyWindow(edit);
 }

@@ -2,7 +2,7 @@
 #include "markup/color_code.h"
 #include "markup/colorize.h"
 #include "u_prog.h"
-#include "ui/form1_common.h"
+#include "ui/toolkit_strings.h"
 
 #include <windows.h>
 

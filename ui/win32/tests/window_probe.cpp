@@ -1,4 +1,4 @@
-#include "ui/form1_common.h"
+#include "ui/german_texts.h"
 #include "ui/form1_layout.h"
 
 #include <windows.h>
