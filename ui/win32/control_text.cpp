@@ -18,3 +18,17 @@ SIZE TextExtent(HWND control, std::wstring_view text)
     ReleaseDC(control, dc);
     return size;
 }
+
+EditMarking MarkingOf(HWND edit)
+{
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    POINT caret {};
+    if (start != end && GetFocus() == edit && GetCaretPos(&caret)) {
+        const LRESULT at = SendMessageW(edit, EM_POSFROMCHAR, start, 0);
+        if (at != -1 && static_cast<short>(LOWORD(at)) == caret.x && static_cast<short>(HIWORD(at)) == caret.y)
+            return {end, start};
+    }
+    return {start, end};
+}

@@ -38,17 +38,6 @@ MarkedRange GetMarkedRange(HWND edit)
     return marking;
 }
 
-// The edit control reports a marking by its ordered ends, not by which of
-// them the caret is at; the caret's place on the screen tells.
-bool CaretAtStart(HWND edit, const MarkedRange &marking)
-{
-    POINT caret {};
-    if (marking.start == marking.end || GetFocus() != edit || !GetCaretPos(&caret))
-        return false;
-    const LRESULT start = SendMessageW(edit, EM_POSFROMCHAR, marking.start, 0);
-    return start != -1 && GET_X_LPARAM(start) == caret.x && GET_Y_LPARAM(start) == caret.y;
-}
-
 // Stops the box from painting while it changes, and paints it once after,
 // at once, so that a wait cursor lasts until the box shows the change.
 class FrozenView {
@@ -319,11 +308,9 @@ bool TMemo::HaveMemory(std::span<const std::size_t> blocks) const
 
 form1::Place TMemo::CurrentPlace() const
 {
-    const MarkedRange marking = GetMarkedRange(handle_);
-    const bool caretAtStart = CaretAtStart(handle_, marking);
+    const EditMarking marking = MarkingOf(handle_);
     const auto firstLine = SendMessageW(handle_, EM_GETFIRSTVISIBLELINE, 0, 0);
-    return {caretAtStart ? marking.end : marking.start, caretAtStart ? marking.start : marking.end,
-        static_cast<std::size_t>(SendMessageW(handle_, EM_LINEINDEX, firstLine, 0))};
+    return {marking.anchor, marking.caret, static_cast<std::size_t>(SendMessageW(handle_, EM_LINEINDEX, firstLine, 0))};
 }
 
 void TMemo::ShowPlace(const form1::Place &place)

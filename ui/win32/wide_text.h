@@ -13,3 +13,6 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "the Win32 window needs 16-bi
 // window's messages are UTF-8; the message of an error from elsewhere is in
 // the ANSI code page) as UTF-16.
 std::wstring Widen(std::string_view text, UINT codePage = CP_UTF8);
+
+// UTF-16 as UTF-8.
+std::string Narrow(std::wstring_view text);

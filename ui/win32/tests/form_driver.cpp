@@ -15,16 +15,6 @@
 
 namespace {
 
-std::string Utf8(std::wstring_view text)
-{
-    std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(
-                         CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr)),
-        '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(),
-        static_cast<int>(utf8.size()), nullptr, nullptr);
-    return utf8;
-}
-
 LPARAM At(POINT point)
 {
     return MAKELPARAM(point.x, point.y);
@@ -111,11 +101,7 @@ BOOL CALLBACK CloseErrorBox(HWND window, LPARAM)
         return TRUE;
     // The message box's text (0xFFFF, as in Windows' own template).
     const std::wstring message = ItemText(window, 0xFFFF);
-    std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(
-                         CP_UTF8, 0, message.data(), static_cast<int>(message.size()), nullptr, 0, nullptr, nullptr)),
-        '\0');
-    WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()), utf8.data(),
-        static_cast<int>(utf8.size()), nullptr, nullptr);
+    const std::string utf8 = Narrow(message);
     // A box that the window does not own opens away from it.
     wchar_t ownerClass[64] = L"";
     GetClassNameW(GetWindow(window, GW_OWNER), ownerClass, 64);
@@ -216,17 +202,7 @@ std::u16string FormDriver::Selection() const
 contract::BoxState FormDriver::State() const
 {
     const HWND box = memo();
-    const auto [start, end] = marking();
-    // The edit control reports the ends of the marking in order; the caret
-    // on the screen tells which end it is at.
-    bool caretAtStart = false;
-    POINT caret {};
-    if (start != end && GetFocus() == box && GetCaretPos(&caret)) {
-        const LRESULT at = SendMessageW(box, EM_POSFROMCHAR, start, 0);
-        caretAtStart
-            = at != -1 && static_cast<short>(LOWORD(at)) == caret.x && static_cast<short>(HIWORD(at)) == caret.y;
-    }
-    const std::size_t caretPosition = caretAtStart ? start : end;
+    const EditMarking marking = MarkingOf(box);
 
     const auto firstLine = SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0);
     const auto topStart = static_cast<std::size_t>(SendMessageW(box, EM_LINEINDEX, firstLine, 0));
@@ -242,12 +218,12 @@ contract::BoxState FormDriver::State() const
     SelectObject(dc, previous);
     ReleaseDC(box, dc);
     const LRESULT lines = (format.bottom - format.top) / std::max(1L, metrics.tmHeight);
-    const LRESULT caretLine = SendMessageW(box, EM_LINEFROMCHAR, caretPosition, 0) - firstLine;
+    const LRESULT caretLine = SendMessageW(box, EM_LINEFROMCHAR, marking.caret, 0) - firstLine;
 
     const LRESULT topPoint = SendMessageW(box, EM_POSFROMCHAR, topStart, 0);
     return {
-        FromBox(caretAtStart ? end : start),
-        FromBox(caretPosition),
+        FromBox(marking.anchor),
+        FromBox(marking.caret),
         FromBox(topStart),
         next == -1 ? FromBox(length) + 1 : FromBox(static_cast<std::size_t>(next)),
         topPoint == -1 ? 0 : static_cast<short>(HIWORD(topPoint)) - static_cast<int>(format.top),
@@ -508,7 +484,8 @@ contract::ControlView FormDriver::Control(std::string_view name) const
     const std::wstring caption = control == memo() ? std::wstring() : WindowText(control);
     return {{unscaled(bounds.left), unscaled(bounds.top), unscaled(bounds.right - bounds.left),
                 unscaled(bounds.bottom - bounds.top)},
-        Utf8(caption), unscaled(captionWidth), Utf8(font.lfFaceName), unscaled(-font.lfHeight), Utf8(accessibleName)};
+        Narrow(caption), unscaled(captionWidth), Narrow(font.lfFaceName), unscaled(-font.lfHeight),
+        Narrow(accessibleName)};
 }
 
 std::string FormDriver::FocusedControl() const

@@ -1,5 +1,6 @@
-#include "ui/german_texts.h"
 #include "ui/form1_layout.h"
+#include "ui/german_texts.h"
+#include "wide_text.h"
 
 #include <windows.h>
 
@@ -34,16 +35,6 @@ std::wstring Widened(std::string_view text)
     MultiByteToWideChar(
         CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), static_cast<int>(wide.size()));
     return wide;
-}
-
-std::string Utf8(std::wstring_view text)
-{
-    std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(
-                         CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr)),
-        '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(),
-        static_cast<int>(utf8.size()), nullptr, nullptr);
-    return utf8;
 }
 
 // A message sent to another process's window, which may be busy or gone.
@@ -125,7 +116,7 @@ int PrintState(HWND window, DWORD process)
         return 0;
     }
     message.resize(copied);
-    std::printf("error %s\n", MessageName(Utf8(message)).c_str());
+    std::printf("error %s\n", MessageName(Narrow(message)).c_str());
     return 0;
 }
 
