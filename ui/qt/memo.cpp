@@ -1,11 +1,12 @@
 #include "memo.h"
 
 #include "application.h"
-#include "ui/window_error.h"
 #include "ui/german_texts.h"
-#include "ui/toolkit_strings.h"
+#include "ui/scoped_flag.h"
 #include "ui/services.h"
 #include "ui/text_box.h"
+#include "ui/toolkit_strings.h"
+#include "ui/window_error.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -150,7 +151,7 @@ TMemo::TMemo(QWidget *parent)
     // Every tag of a command would be a step of QTextDocument's own, kept
     // with the cursors it moved; the box's history holds the command.
     document()->setUndoRedoEnabled(false);
-    connect(document(), &QTextDocument::contentsChange, this, &TMemo::TakeChange);
+    connect(document(), &QTextDocument::contentsChange, this, &TMemo::RecordDocumentChange);
     const auto shown = [this] {
         if (step_ == nullptr && !changingText_)
             shownPlace_ = CurrentPlace();
@@ -196,13 +197,13 @@ QString TMemo::SelectedText() const
     return WithLineFeeds(textCursor().selectedText());
 }
 
-// Takes a change of the document that the box did not make itself: into
-// text_, and as the user's edit into the history. QTextDocument reports some
+// Records a change of the document that the box did not make itself: in
+// text_, and as the user's edit in the history. QTextDocument reports some
 // changes (setPlainText's) in parts whose lengths do not add up; the box then
 // takes the whole text anew.
-void TMemo::TakeChange(int position, int removed, int added)
+void TMemo::RecordDocumentChange(int position, int removed, int added)
 {
-    if (changingText_ || takingBack_)
+    if (changingText_ || undoingUnrecorded_)
         return;
     try {
         const auto start = static_cast<std::size_t>(position);
@@ -221,25 +222,22 @@ void TMemo::TakeChange(int position, int removed, int added)
                 std::u16string(form1::Utf16(DocumentText(document(), start, insertedHere)))};
         }
         if (edit.removed != edit.inserted)
-            TakeEdit(std::move(edit));
+            RecordUserEdit(std::move(edit));
     } catch (...) {
         // Qt's text classes call this from the middle of a change, in code
         // that knows no exceptions: the box takes the change back once they
         // are done with it, as it would have if the change had failed.
-        takingBack_ = true;
-        QMetaObject::invokeMethod(this, &TMemo::TakeBackLostChange, Qt::QueuedConnection);
+        undoingUnrecorded_ = true;
+        QMetaObject::invokeMethod(this, &TMemo::UndoUnrecordedChange, Qt::QueuedConnection);
     }
 }
 
-void TMemo::TakeBackLostChange()
+void TMemo::UndoUnrecordedChange()
 {
     TApplication::Reported([this] {
         {
-            const bool wasChanging = std::exchange(changingText_, true);
-            const auto done = qScopeGuard([&] {
-                changingText_ = wasChanging;
-                takingBack_ = false;
-            });
+            const form1::ScopedFlag changing(changingText_);
+            const auto done = qScopeGuard([this] { undoingUnrecorded_ = false; });
             document()->setPlainText(text_);
         }
         ShowPlace(shownPlace_);
@@ -263,9 +261,9 @@ form1::Edit TMemo::WholeTextEdit(QString now) const
         std::u16string(after.substr(prefix, after.size() - prefix - suffix))};
 }
 
-// Takes the user's edit into the history, or into the step of the event that
-// makes it, and into text_: both, or, where memory runs out, neither.
-void TMemo::TakeEdit(form1::Edit edit)
+// Records the user's edit in the history, or in the step of the event that
+// makes it, and in text_: both, or, where memory runs out, neither.
+void TMemo::RecordUserEdit(form1::Edit edit)
 {
     const auto start = static_cast<qsizetype>(edit.start);
     const auto removed = static_cast<qsizetype>(edit.removed.size());
@@ -285,8 +283,7 @@ void TMemo::TakeEdit(form1::Edit edit)
 
 void TMemo::ReplaceText(std::size_t start, std::size_t length, const QString &with)
 {
-    const bool wasChanging = std::exchange(changingText_, true);
-    const auto done = qScopeGuard([&] { changingText_ = wasChanging; });
+    const form1::ScopedFlag changing(changingText_);
     // Made room for first, so that the copy cannot fail once the document
     // has the change.
     text_.reserve(text_.size() - static_cast<qsizetype>(length) + with.size());
@@ -330,8 +327,7 @@ bool TMemo::HaveMemory(std::size_t bytes) const
 // kStepPartlyDone says so.
 void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
 {
-    const bool wasChanging = std::exchange(changingText_, true);
-    const auto done = qScopeGuard([&] { changingText_ = wasChanging; });
+    const form1::ScopedFlag changing(changingText_);
     // The box's copy changes in place, in the room made for it here, before
     // anything changes, so that it cannot fail to follow the document.
     const qsizetype size = text_.size();

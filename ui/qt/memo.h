@@ -60,9 +60,9 @@ protected:
 private:
     class OneStep;
 
-    void TakeChange(int position, int removed, int added);
-    void TakeBackLostChange();
-    void TakeEdit(form1::Edit edit);
+    void RecordDocumentChange(int position, int removed, int added);
+    void UndoUnrecordedChange();
+    void RecordUserEdit(form1::Edit edit);
     form1::Edit WholeTextEdit(QString now) const;
     void ReplaceText(std::size_t start, std::size_t length, const QString &with);
     void SetTags(const markup::ColorCommand<char16_t> &command, bool in);
@@ -88,7 +88,7 @@ private:
     bool changingText_ = false;
     // Set from a change that the box could not take, for want of memory,
     // until it has put text_ back into the document.
-    bool takingBack_ = false;
+    bool undoingUnrecorded_ = false;
     // The user's event that the box is handling now, whose edits make one
     // step; nullptr between events.
     OneStep *step_ = nullptr;

@@ -17,9 +17,8 @@
 namespace {
 
 // A control of the layout's, made with its name, caption and place.
-template <typename Widget> Widget *Make(std::string_view name, QWidget *form)
+template <typename Widget> Widget *Make(const form1::Control &control, QWidget *form)
 {
-    const form1::Control &control = form1::Named(name);
     auto *widget = new Widget(form);
     widget->setObjectName(QLatin1String(control.name));
     widget->setGeometry(control.bounds.left, control.bounds.top, control.bounds.width, control.bounds.height);
@@ -28,21 +27,25 @@ template <typename Widget> Widget *Make(std::string_view name, QWidget *form)
     return widget;
 }
 
-// A label takes the width its text needs in whatever font stands in for MS
-// Sans Serif, as labels that size themselves to their text do.
-QLabel *MakeLabel(std::string_view name, QWidget *form)
+// The control of the layout of each kind, made as Qt makes it.
+void MakeControl(const form1::Control &control, QWidget *form)
 {
-    auto *label = Make<QLabel>(name, form);
-    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
-    return label;
-}
-
-QPushButton *MakeButton(std::string_view name, QWidget *form)
-{
-    auto *button = Make<QPushButton>(name, form);
-    // Enter presses a button that has the focus, as Space does.
-    button->setAutoDefault(true);
-    return button;
+    switch (control.kind) {
+    case form1::Kind::Label: {
+        // A label takes the width its text needs in whatever font stands in
+        // for MS Sans Serif, as labels that size themselves to their text do.
+        auto *label = Make<QLabel>(control, form);
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+        break;
+    }
+    case form1::Kind::Memo:
+        Make<TMemo>(control, form);
+        break;
+    case form1::Kind::Button:
+        // Enter presses a button that has the focus, as Space does.
+        Make<QPushButton>(control, form)->setAutoDefault(true);
+        break;
+    }
 }
 
 // An event handler as a slot, whose errors go to the error box.
@@ -75,16 +78,18 @@ TForm1::TForm1(form1::Services services, QWidget *parent)
         setFixedSize(client.width, client.height);
 
     // Made in the layout's order, which is also the tab order.
-    Label2 = MakeLabel("Label2", this);
-    Memo1 = Make<TMemo>("Memo1", this);
-    Button10 = MakeButton("Button10", this);
-    Button1 = MakeButton("Button1", this);
-    Button2 = MakeButton("Button2", this);
-    Button3 = MakeButton("Button3", this);
-    Button4 = MakeButton("Button4", this);
-    Button5 = MakeButton("Button5", this);
-    Button6 = MakeButton("Button6", this);
-    Label1 = MakeLabel("Label1", this);
+    for (const form1::Control &control : form1::kControls)
+        MakeControl(control, this);
+    Label2 = Child<QLabel>("Label2");
+    Memo1 = Child<TMemo>("Memo1");
+    Button10 = Child<QPushButton>("Button10");
+    Button1 = Child<QPushButton>("Button1");
+    Button2 = Child<QPushButton>("Button2");
+    Button3 = Child<QPushButton>("Button3");
+    Button4 = Child<QPushButton>("Button4");
+    Button5 = Child<QPushButton>("Button5");
+    Button6 = Child<QPushButton>("Button6");
+    Label1 = Child<QLabel>("Label1");
     ColorDialog1 = new TColorDialog(this);
     ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
 

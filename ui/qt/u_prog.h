@@ -27,6 +27,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The control of the layout with that name.
+    template <typename Widget> Widget *Child(const char *name) const
+    {
+        return findChild<Widget *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    }
+
     void Memo1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     void Button1Click();
     void Button2Click();

@@ -52,7 +52,7 @@ void *errorBoxReserve = nullptr;
 // takes the reserve back.
 int errorBoxesOpen = 0;
 
-void TakeReserve() noexcept
+void HoldReserve() noexcept
 {
     if (errorBoxReserve == nullptr)
         errorBoxReserve = VirtualAlloc(nullptr, kErrorBoxReserve, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
@@ -78,7 +78,7 @@ TApplication::TApplication(int &, char **)
     errorCaption = Widen(form1::kErrorCaption);
     for (std::size_t i = 0; i < std::size(form1::kOwnMessages); ++i)
         ownMessages[i] = Widen(form1::kOwnMessages[i]);
-    TakeReserve();
+    HoldReserve();
 }
 
 int TApplication::exec()
@@ -120,7 +120,7 @@ void TApplication::HandleException() noexcept
     MessageBoxW(GetActiveWindow(), shown != nullptr ? shown->c_str() : wide.c_str(), errorCaption.c_str(),
         MB_OK | MB_ICONERROR);
     if (--errorBoxesOpen == 0)
-        TakeReserve();
+        HoldReserve();
 }
 
 void TApplication::GiveUpReserve() noexcept

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "control_text.h"
 #include "ui/german_texts.h"
+#include "ui/scoped_flag.h"
 #include "ui/services.h"
 #include "ui/text_box.h"
 #include "ui/toolkit_strings.h"
@@ -89,7 +90,7 @@ std::array<std::size_t, 6> BlocksForChange(std::size_t length, std::size_t repla
 
 // Whether blocks of these sizes can all be had at once from the heap that
 // the edit control takes its memory from.
-bool TakeAndGiveBack(std::span<const std::size_t> blocks)
+bool HeapHasRoom(std::span<const std::size_t> blocks)
 {
     const HANDLE heap = GetProcessHeap();
     std::vector<void *> taken;
@@ -142,22 +143,6 @@ std::optional<form1::UndoHistory::EditKind> EditKindOf(UINT message, WPARAM wPar
     }
 }
 
-// Sets a flag for as long as it lives.
-class Inside {
-public:
-    explicit Inside(bool &flag)
-        : flag_(flag)
-        , previous_(std::exchange(flag, true))
-    { }
-    Inside(const Inside &) = delete;
-    Inside &operator=(const Inside &) = delete;
-    ~Inside() { flag_ = previous_; }
-
-private:
-    bool &flag_;
-    bool previous_;
-};
-
 // The context menu's commands, and their IDs.
 enum MenuCommand : UINT { kUndo = 1, kRedo, kCut, kCopy, kPaste, kDelete, kSelectAll };
 
@@ -199,7 +184,7 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
     const auto moved = [&command](std::size_t position) { return command.ColoredPosition(position); };
     const form1::Place after {moved(before.anchor), moved(before.caret), moved(before.top)};
     const FrozenView frozen(handle_);
-    const Inside inside(insideChange_);
+    const form1::ScopedFlag inside(insideChange_);
     try {
         markup::ColorCommand<char16_t> step = command;
         SetTags(command, true);
@@ -228,7 +213,7 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
 
 void TMemo::ReplaceText(std::size_t start, std::size_t length, std::u16string_view with)
 {
-    const Inside inside(insideChange_);
+    const form1::ScopedFlag inside(insideChange_);
     // Made room for first, so that the copy cannot fail once the control
     // has taken the change.
     text_.reserve(text_.size() - length + with.size());
@@ -248,7 +233,7 @@ void TMemo::ReplaceText(std::size_t start, std::size_t length, std::u16string_vi
 
 void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
 {
-    const Inside inside(insideChange_);
+    const form1::ScopedFlag inside(insideChange_);
     if (command.tagEndCount() > kTagEndsInPlace) {
         // Made as the text that Text() becomes, so that nothing is left to
         // fail once the control has taken it.
@@ -303,7 +288,7 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
 
 bool TMemo::HaveMemory(std::span<const std::size_t> blocks) const
 {
-    return haveMemory_ ? haveMemory_(blocks) : TakeAndGiveBack(blocks);
+    return haveMemory_ ? haveMemory_(blocks) : HeapHasRoom(blocks);
 }
 
 form1::Place TMemo::CurrentPlace() const
@@ -323,7 +308,7 @@ void TMemo::ShowPlace(const form1::Place &place)
 
 LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, form1::UndoHistory::EditKind kind)
 {
-    const Inside inside(insideChange_);
+    const form1::ScopedFlag inside(insideChange_);
     const form1::Place before = CurrentPlace();
     // Overtyping: a typed character takes the place of the one behind the
     // caret, as the edit control puts it in place of a marking; never of a
@@ -341,11 +326,11 @@ LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, form1::UndoH
             || kind == form1::UndoHistory::EditKind::DeletingForward)
         && before.anchor != before.caret)
         kind = form1::UndoHistory::EditKind::Other;
-    TakeEdit(kind, &before);
+    RecordUserEdit(kind, &before);
     return result;
 }
 
-void TMemo::TakeEdit(form1::UndoHistory::EditKind kind, const form1::Place *placeBefore)
+void TMemo::RecordUserEdit(form1::UndoHistory::EditKind kind, const form1::Place *placeBefore)
 {
     if (!SendMessageW(handle_, EM_GETMODIFY, 0, 0)
         && static_cast<std::size_t>(GetWindowTextLengthW(handle_)) == text_.size())
@@ -531,8 +516,8 @@ LRESULT TMemo::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     const LRESULT result = HandleEditControlMessage(message, wParam, lParam);
     // A change that came some other way, taken as it is.
     if (!insideChange_ && message != WM_NCDESTROY) {
-        const Inside change(insideChange_);
-        TakeEdit(form1::UndoHistory::EditKind::Other, nullptr);
+        const form1::ScopedFlag inside(insideChange_);
+        RecordUserEdit(form1::UndoHistory::EditKind::Other, nullptr);
     }
     return result;
 }

@@ -75,10 +75,10 @@ private:
     // Passes on a message that may change the text, and records what it
     // changed as the user's edit of the kind given.
     LRESULT PassEdit(UINT message, WPARAM wParam, LPARAM lParam, form1::UndoHistory::EditKind kind);
-    // Takes what the edit control's text has become since Text() as the
-    // user's edit: into the history, and into Text().
+    // Records what the edit control's text has become since Text() as the
+    // user's edit: in the history, and in Text().
     // `before` is where the user was before the edit, if known.
-    void TakeEdit(form1::UndoHistory::EditKind kind, const form1::Place *before);
+    void RecordUserEdit(form1::UndoHistory::EditKind kind, const form1::Place *before);
     void UndoOrRedo(bool undo);
     void ShowContextMenu(LPARAM where);
 
