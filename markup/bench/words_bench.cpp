@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <string_view>
@@ -91,87 +92,55 @@ Clicked InTheMiddle(std::u16string text)
     return {std::move(text), middle};
 }
 
-const Clicked &StringFile()
+// The texts, each made once, when the first benchmark of it runs.
+struct Case {
+    const char *name;
+    Clicked (*make)();
+};
+
+const Case kCases[] = {
+    {"StringFile", [] { return InTheMiddle(MakeStringFile()); }},
+    {"Letters", [] { return InTheMiddle(Repeated(u"", u"abcdefghijklmnopqrstuvwxyzäöüß")); }},
+    {"Ideographs", [] { return InTheMiddle(Repeated(u"", u"火焰之王的攻击力")); }},
+    {"CombiningMarks", [] { return InTheMiddle(Repeated(u"a", u"\u0301")); }},
+    {"RegionalIndicators", [] { return InTheMiddle(Repeated(u"", u"🇩🇪")); }},
+    {"DottedNumbers", [] { return InTheMiddle(Repeated(u"", u"1.", u"1")); }},
+    {"Apostrophes", [] { return InTheMiddle(Repeated(u"", u"a'", u"a")); }},
+    {"Punctuation", [] { return InTheMiddle(Repeated(u"", u"!")); }},
+    // The "!" behind a number of a million digits and its "%": a segment of
+    // one character, which must not cost a scan of the number.
+    {"PercentAfterALongNumber",
+        [] {
+            return Clicked {Repeated(u"", u"1", u"%!"), kRunSize - 1};
+        }},
+};
+
+const Clicked &TextOf(const Case &benchmarkCase)
 {
-    static const Clicked clicked = InTheMiddle(MakeStringFile());
-    return clicked;
+    static std::map<const Case *, Clicked> made;
+    auto found = made.find(&benchmarkCase);
+    if (found == made.end())
+        found = made.emplace(&benchmarkCase, benchmarkCase.make()).first;
+    return found->second;
 }
 
-const Clicked &Letters()
+template <markup::Span (*Word)(std::u16string_view, std::size_t)>
+void BM_Word(benchmark::State &state, const Case &benchmarkCase)
 {
-    static const Clicked clicked = InTheMiddle(Repeated(u"", u"abcdefghijklmnopqrstuvwxyzäöüß"));
-    return clicked;
-}
-
-const Clicked &Ideographs()
-{
-    static const Clicked clicked = InTheMiddle(Repeated(u"", u"火焰之王的攻击力"));
-    return clicked;
-}
-
-const Clicked &CombiningMarks()
-{
-    static const Clicked clicked = InTheMiddle(Repeated(u"a", u"\u0301"));
-    return clicked;
-}
-
-const Clicked &RegionalIndicators()
-{
-    static const Clicked clicked = InTheMiddle(Repeated(u"", u"🇩🇪"));
-    return clicked;
-}
-
-const Clicked &DottedNumbers()
-{
-    static const Clicked clicked = InTheMiddle(Repeated(u"", u"1.", u"1"));
-    return clicked;
-}
-
-const Clicked &Apostrophes()
-{
-    static const Clicked clicked = InTheMiddle(Repeated(u"", u"a'", u"a"));
-    return clicked;
-}
-
-const Clicked &Punctuation()
-{
-    static const Clicked clicked = InTheMiddle(Repeated(u"", u"!"));
-    return clicked;
-}
-
-// The "!" behind a number of a million digits and its "%": a segment of one
-// character, which must not cost a scan of the number.
-const Clicked &PercentAfterALongNumber()
-{
-    static const Clicked clicked = {Repeated(u"", u"1", u"%!"), kRunSize - 1};
-    return clicked;
-}
-
-void BM_WordAt(benchmark::State &state, const Clicked &(*make)())
-{
-    const Clicked &clicked = make();
+    const Clicked &clicked = TextOf(benchmarkCase);
     markup::Span span {};
     for (auto _ : state) {
-        span = markup::WordAt(clicked.text, clicked.index);
+        span = Word(clicked.text, clicked.index);
         benchmark::DoNotOptimize(span);
     }
     state.counters["segment"] = static_cast<double>(span.end - span.start);
 }
 
-void BM_WordBeside(benchmark::State &state, const Clicked &(*make)())
+// What any word rule costs at the least: the class of every character of the
+// text, looked up once.
+void BM_Scan(benchmark::State &state, const Case &benchmarkCase)
 {
-    const Clicked &clicked = make();
-    markup::Span span {};
-    for (auto _ : state) {
-        span = markup::WordBeside(clicked.text, clicked.index);
-        benchmark::DoNotOptimize(span);
-    }
-    state.counters["segment"] = static_cast<double>(span.end - span.start);
-}
-
-void BM_Scan(benchmark::State &state, const Clicked &(*make)())
-{
-    const std::u16string &text = make().text;
+    const std::u16string &text = TextOf(benchmarkCase).text;
     for (auto _ : state) {
         unsigned classes = 0;
         for (std::size_t i = 0; i < text.size();) {
@@ -184,19 +153,19 @@ void BM_Scan(benchmark::State &state, const Clicked &(*make)())
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-#define GLINTMARK_BENCHMARK_CLICK(text)                                                                                \
-    BENCHMARK_CAPTURE(BM_WordAt, text, text)->Unit(benchmark::kMicrosecond);                                           \
-    BENCHMARK_CAPTURE(BM_Scan, text, text)->Unit(benchmark::kMicrosecond)
-
-BENCHMARK_CAPTURE(BM_WordBeside, StringFile, StringFile)->Unit(benchmark::kMicrosecond);
-GLINTMARK_BENCHMARK_CLICK(StringFile);
-GLINTMARK_BENCHMARK_CLICK(Letters);
-GLINTMARK_BENCHMARK_CLICK(Ideographs);
-GLINTMARK_BENCHMARK_CLICK(CombiningMarks);
-GLINTMARK_BENCHMARK_CLICK(RegionalIndicators);
-GLINTMARK_BENCHMARK_CLICK(DottedNumbers);
-GLINTMARK_BENCHMARK_CLICK(Apostrophes);
-GLINTMARK_BENCHMARK_CLICK(Punctuation);
-GLINTMARK_BENCHMARK_CLICK(PercentAfterALongNumber);
+// A double click in the middle of each text (WordAt), against one scan of it;
+// and beside a character of the string file (WordBeside).
+const bool kRegistered = [] {
+    benchmark::RegisterBenchmark("BM_WordBeside/StringFile", BM_Word<markup::WordBeside>, kCases[0])
+        ->Unit(benchmark::kMicrosecond);
+    for (const Case &benchmarkCase : kCases) {
+        const std::string name(benchmarkCase.name);
+        benchmark::RegisterBenchmark(("BM_WordAt/" + name).c_str(), BM_Word<markup::WordAt>, benchmarkCase)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_Scan/" + name).c_str(), BM_Scan, benchmarkCase)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -142,9 +143,6 @@ std::optional<form1::UndoHistory::EditKind> EditKindOf(UINT message, WPARAM wPar
         return std::nullopt;
     }
 }
-
-// The context menu's commands, and their IDs.
-enum MenuCommand : UINT { kUndo = 1, kRedo, kCut, kCopy, kPaste, kDelete, kSelectAll };
 
 } // namespace
 
@@ -416,42 +414,39 @@ void TMemo::ShowContextMenu(LPARAM where)
     const HMENU menu = CreatePopupMenu();
     if (menu == nullptr)
         return;
-    const auto add = [menu](UINT command, std::string_view caption, bool enabled) {
-        AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), command, Widen(caption).c_str());
+    // The edit control's own messages do what the entries say, but undo and
+    // redo; an entry without a caption is a separator.
+    const auto send = [this](UINT message, LPARAM lParam = 0) {
+        return [this, message, lParam] { SendMessageW(handle_, message, 0, lParam); };
     };
-    add(kUndo, form1::kMenuUndo, history_.ToUndo() != nullptr);
-    add(kRedo, form1::kMenuRedo, history_.ToRedo() != nullptr);
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    add(kCut, form1::kMenuCut, marked);
-    add(kCopy, form1::kMenuCopy, marked);
-    add(kPaste, form1::kMenuPaste, IsClipboardFormatAvailable(CF_UNICODETEXT));
-    add(kDelete, form1::kMenuDelete, marked);
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    add(kSelectAll, form1::kMenuSelectAll, !text_.empty());
-    const auto chosen = static_cast<UINT>(
+    const struct {
+        std::string_view caption;
+        bool enabled;
+        std::function<void()> choose;
+    } entries[] = {
+        {form1::kMenuUndo, history_.ToUndo() != nullptr, [this] { UndoOrRedo(true); }},
+        {form1::kMenuRedo, history_.ToRedo() != nullptr, [this] { UndoOrRedo(false); }},
+        {},
+        {form1::kMenuCut, marked, send(WM_CUT)},
+        {form1::kMenuCopy, marked, send(WM_COPY)},
+        {form1::kMenuPaste, IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE, send(WM_PASTE)},
+        {form1::kMenuDelete, marked, send(WM_CLEAR)},
+        {},
+        {form1::kMenuSelectAll, !text_.empty(), send(EM_SETSEL, -1)},
+    };
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+        if (entries[i].caption.empty())
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        else
+            AppendMenuW(menu, MF_STRING | (entries[i].enabled ? MF_ENABLED : MF_GRAYED), i + 1,
+                Widen(entries[i].caption).c_str());
+    }
+    // The entry's place in the list and one, where one was chosen.
+    const auto chosen = static_cast<std::size_t>(
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, handle_, nullptr));
     DestroyMenu(menu);
-    switch (chosen) {
-    case kUndo:
-    case kRedo:
-        UndoOrRedo(chosen == kUndo);
-        break;
-    case kCut:
-        SendMessageW(handle_, WM_CUT, 0, 0);
-        break;
-    case kCopy:
-        SendMessageW(handle_, WM_COPY, 0, 0);
-        break;
-    case kPaste:
-        SendMessageW(handle_, WM_PASTE, 0, 0);
-        break;
-    case kDelete:
-        SendMessageW(handle_, WM_CLEAR, 0, 0);
-        break;
-    case kSelectAll:
-        SendMessageW(handle_, EM_SETSEL, 0, -1);
-        break;
-    }
+    if (chosen > 0)
+        entries[chosen - 1].choose();
 }
 
 // Where the mouse at `point` points: at the character whose glyph holds it,

@@ -3,6 +3,7 @@
 #include "markup/colorize.h"
 #include "memo.h"
 #include "u_prog.h"
+#include "ui/qt/tests/process_status.h"
 #include "ui/toolkit_strings.h"
 
 #include <QElapsedTimer>
@@ -10,7 +11,6 @@
 #include <QTest>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 /*
@@ -18,23 +18,6 @@
  * occurrences) add to the program's resident memory, undo history included,
  * and that every command applied every tag.
  */
-
-namespace {
-
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long kib = 0;
-    while (status >> key) {
-        if (key == "VmRSS:" && status >> kib)
-            return kib;
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -61,7 +44,7 @@ int main(int argc, char *argv[])
         return 2;
     QApplication::processEvents();
 
-    const long before = ResidentKiB();
+    const long before = ProcessStatusKiB("VmRSS");
     QElapsedTimer timer;
     timer.start();
     for (int command = 0; command < 20; ++command) {
@@ -69,7 +52,7 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
     }
     const qint64 elapsed = timer.elapsed();
-    const long grown = ResidentKiB() - before;
+    const long grown = ProcessStatusKiB("VmRSS") - before;
 
     std::u16string expected(form1::Utf16(text));
     for (int command = 0; command < 20; ++command) {

@@ -4,6 +4,7 @@
 #include "memo.h"
 #include "u_prog.h"
 #include "ui/german_texts.h"
+#include "ui/qt/tests/process_status.h"
 #include "ui/toolkit_strings.h"
 
 #include <QMessageBox>
@@ -19,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 /*
@@ -52,19 +52,6 @@ enum Outcome {
     kWrongMessage = 5,
     kSetupFailed = 6
 };
-
-long VirtualBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long kib = 0;
-    while (status >> key) {
-        if (key == "VmSize:" && status >> kib)
-            return kib * 1024;
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
 
 QString TenMegabytes()
 {
@@ -123,7 +110,7 @@ int Child(int argc, char *argv[], Step step, long headroom)
     rlimit original {};
     getrlimit(RLIMIT_AS, &original);
     rlimit capped = original;
-    capped.rlim_cur = static_cast<rlim_t>(VirtualBytes() + headroom);
+    capped.rlim_cur = static_cast<rlim_t>(ProcessStatusKiB("VmSize") * 1024 + headroom);
     setrlimit(RLIMIT_AS, &capped);
     switch (step) {
     case Step::Command:

@@ -436,11 +436,9 @@ TEST_F(Form1Test, UndoAndRedoFromEveryKeyAndTheMenu)
     EXPECT_EQ(driver->TakeErrors(), std::vector<std::string> {});
 }
 
-// Screen readers name the box by the label before it ("Text:"), so the
-// controls are made in the layout's order, and each button by its caption.
-// Screen readers name an edit control by the label made right before it:
-// the window's children come in the layout's order. (What they read is the
-// contract's.)
+// Screen readers name an edit control by the label made right before it
+// ("Text:"): the window's children come in the layout's order. (What they
+// read is the contract's.)
 TEST_F(Form1Test, ChildrenComeInTheLayoutsOrder)
 {
     std::vector<std::string> order;
