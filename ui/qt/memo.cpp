@@ -148,8 +148,8 @@ private:
 TMemo::TMemo(QWidget *parent)
     : QPlainTextEdit(parent)
 {
-    // Every tag of a command would be a step of QTextDocument's own, kept
-    // with the cursors it moved; the box's history holds the command.
+    // Every tag end of a command would be a step of QTextDocument's own,
+    // kept with the cursors it moved; the box's history holds the command.
     document()->setUndoRedoEnabled(false);
     connect(document(), &QTextDocument::contentsChange, this, &TMemo::RecordDocumentChange);
     const auto shown = [this] {
@@ -298,17 +298,17 @@ void TMemo::ReplaceText(std::size_t start, std::size_t length, const QString &wi
 // edit, nor in the layout that follows it, so the memory that putting in or
 // taking out a command's tags may take is asked for, and given back, before
 // the document is touched. The document's text buffer may move to one of
-// twice its size, every tag splits pieces of its piece table, which may move
-// to one of twice its size too, and the changed lines are laid out anew; a
+// twice its size, every tag end splits a piece of its piece table, which may
+// move to one of twice its size too, and the changed lines are laid out anew; a
 // whole new text takes the document's copy of it, its layout and the box's
 // own copy besides.
 bool TMemo::HaveMemoryForTags(const markup::ColorCommand<char16_t> &command) const
 {
-    constexpr std::size_t kPerTag = 192;
+    constexpr std::size_t kPerOccurrence = 192;
     constexpr std::size_t kSlack = 8 << 20;
     const std::size_t characters = static_cast<std::size_t>(text_.size()) + command.growth();
     const std::size_t copies = ReplacesWholeText(characters, command) ? 10 : 4;
-    return HaveMemory(copies * characters * sizeof(char16_t) + kPerTag * command.starts().size() + kSlack);
+    return HaveMemory(copies * characters * sizeof(char16_t) + kPerOccurrence * command.starts().size() + kSlack);
 }
 
 bool TMemo::HaveMemory(std::size_t bytes) const

@@ -18,7 +18,7 @@
 // mouse (markup::WordAt), and dragging on from it marks whole words.
 //
 // The box keeps its own undo history (form1::UndoHistory) in place of
-// QTextDocument's, whose steps hold every tag as an edit of its own: Ctrl+Z
+// QTextDocument's, whose steps hold every tag end as an edit of its own: Ctrl+Z
 // and the context menu's Undo take back one step after another, Ctrl+Shift+Z,
 // Ctrl+Y and Redo bring them again. It learns what each edit changed from the
 // document's contentsChange, against a copy of the text that it keeps, which

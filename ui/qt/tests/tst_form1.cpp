@@ -46,6 +46,8 @@ private slots:
     void copyKeepsEveryCharacter();
     void pastingNothingKeepsTheText();
     void menuUndoBringsBackThePlace();
+    void everyRedoKeyRedoes_data();
+    void everyRedoKeyRedoes();
     void qtDialogsSpeakTheDesktopsLanguage();
     void systemColorsComeFromThePalette();
 
@@ -143,6 +145,28 @@ void TestForm1::pastingNothingKeepsTheText()
     QGuiApplication::clipboard()->setMimeData(new QMimeData);
     QTest::keySequence(memo, QKeySequence::Paste);
     QCOMPARE(boxText(), QStringLiteral("keep me"));
+}
+
+// Ctrl+Y redoes as Ctrl+Shift+Z does (the contract's redo), on every desktop,
+// where Qt's own key bindings leave it out on some.
+void TestForm1::everyRedoKeyRedoes_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Ctrl+Shift+Z") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    QTest::newRow("Ctrl+Y") << QKeySequence(Qt::CTRL | Qt::Key_Y);
+}
+
+void TestForm1::everyRedoKeyRedoes()
+{
+    QFETCH(QKeySequence, keys);
+    driver->Paste(u"ogre and ogre");
+    driver->MarkWithMouse(0, 4);
+    click("Button1");
+    const QString red = boxText();
+    driver->Undo();
+    QCOMPARE(boxText(), QStringLiteral("ogre and ogre"));
+    QTest::keySequence(memo, keys);
+    QCOMPARE(boxText(), red);
 }
 
 // The context menu's "Rückgängig" does what Ctrl+Z does.
