@@ -484,7 +484,7 @@ void PasteThenCommand(WindowDriver &driver, Checks &checks)
 void HistoryGoesOnAfterAnError(WindowDriver &driver, Checks &checks)
 {
     int searches = 0;
-    driver.Restart({.findOccurrences = [&searches](std::u16string_view text, std::u16string_view selection) {
+    driver.StartWindow({.findOccurrences = [&searches](std::u16string_view text, std::u16string_view selection) {
         if (++searches == 2)
             throw std::runtime_error("Zu viele Fundstellen");
         return markup::FindOccurrences(text, selection);
@@ -577,7 +577,7 @@ void ContextMenuOffersUndoWhereThereIsAStep(WindowDriver &driver, Checks &checks
 // as the history remembers, and no further.
 void UndoStopsWhereTheHistoryForgot(WindowDriver &driver, Checks &checks)
 {
-    driver.Restart({.undoByteLimit = 64 << 10});
+    driver.StartWindow({.undoByteLimit = 64 << 10});
     driver.Paste(u"small");
     // Larger than the limit on its own: the paste before it is forgotten.
     const std::u16string large = Repeat(u"fire\n", 8'000);
@@ -603,7 +603,7 @@ void UndoStopsWhereTheHistoryForgot(WindowDriver &driver, Checks &checks)
 void RefusedUndoAndRedoKeepTheText(WindowDriver &driver, Checks &checks)
 {
     bool starved = false;
-    driver.Restart({.haveMemory = [&starved](std::span<const std::size_t>) { return !starved; }});
+    driver.StartWindow({.haveMemory = [&starved](std::span<const std::size_t>) { return !starved; }});
     const std::u16string lines = ThreeHundredLines();
     driver.Paste(lines);
     driver.ScrollTo(lines.find(u"L200"));
@@ -742,7 +742,7 @@ void PaletteStartsFromTheLastConfirmedColour(WindowDriver &driver, Checks &check
 // the keyboard in the box, and the program going on.
 void ErrorKeepsTheText(WindowDriver &driver, Checks &checks, bool outOfMemory)
 {
-    driver.Restart(
+    driver.StartWindow(
         {.findOccurrences = [outOfMemory](std::u16string_view, std::u16string_view) -> std::vector<std::size_t> {
             if (outOfMemory)
                 throw std::bad_alloc();
@@ -764,7 +764,7 @@ void ErrorKeepsTheText(WindowDriver &driver, Checks &checks, bool outOfMemory)
 // window, as the others do, though the dialog has just closed.
 void ErrorAfterThePaletteShowsOverTheWindow(WindowDriver &driver, Checks &checks)
 {
-    driver.Restart({.findOccurrences = [](std::u16string_view, std::u16string_view) -> std::vector<std::size_t> {
+    driver.StartWindow({.findOccurrences = [](std::u16string_view, std::u16string_view) -> std::vector<std::size_t> {
         throw std::runtime_error("Zu viele Fundstellen");
     }});
     driver.Paste(u"keep me");
@@ -779,7 +779,7 @@ void ErrorAfterThePaletteShowsOverTheWindow(WindowDriver &driver, Checks &checks
 void WaitCursorUntilTheBoxShowsTheResult(WindowDriver &driver, Checks &checks)
 {
     bool shown = false;
-    driver.Restart({.findOccurrences = [&driver, &shown](std::u16string_view text, std::u16string_view selection) {
+    driver.StartWindow({.findOccurrences = [&driver, &shown](std::u16string_view text, std::u16string_view selection) {
         shown = driver.WaitCursorShown();
         return markup::FindOccurrences(text, selection);
     }});
@@ -1051,7 +1051,7 @@ std::vector<std::string> Run(const Case &contractCase, WindowDriver &driver)
 {
     Checks checks;
     if (!contractCase.startsItsWindow)
-        driver.Restart();
+        driver.StartWindow();
     contractCase.run(driver, checks);
     checks.Equal(driver.TakeErrors(), {}, "error boxes at the end");
     return checks.failures();
