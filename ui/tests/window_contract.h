@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/services.h"
 #include "ui/form1_layout.h"
+#include "ui/services.h"
 
 #include <cstddef>
 #include <functional>
