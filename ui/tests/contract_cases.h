@@ -35,6 +35,10 @@ struct CommandRow {
     // The colour button clicked.
     std::string_view button = Button("Rot");
     Marking marking = Marking::Dragged;
+    // Whether the text is written again and again, after the first time
+    // without its marks, into a line as long as the box may be given
+    // (WindowDriver::LongLineLength()).
+    bool repeatedToLongLineLength = false;
 };
 
 // A double click and the word that it marks.
@@ -65,9 +69,6 @@ void PaletteColoursWithTheConfirmedColour(WindowDriver &driver, Checks &checks);
 void CancelledPaletteChangesNothing(WindowDriver &driver, Checks &checks);
 void PaletteStartsFromTheLastConfirmedColour(WindowDriver &driver, Checks &checks);
 void WaitCursorUntilTheBoxShowsTheResult(WindowDriver &driver, Checks &checks);
-void TwoMegabyteStringFile(WindowDriver &driver, Checks &checks);
-void LongLineWithoutBreaks(WindowDriver &driver, Checks &checks);
-void HundredThousandCharacterSelection(WindowDriver &driver, Checks &checks);
 
 // Double clicks (contract_double_clicks.cpp).
 void DoubleClickMarksTheWord(WindowDriver &driver, Checks &checks, const DoubleClickRow &row);

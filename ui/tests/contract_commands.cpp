@@ -26,7 +26,13 @@ void UsePaletteOnce(WindowDriver &driver, Checks &checks, std::optional<Rgb> ans
 
 void CheckCommand(WindowDriver &driver, Checks &checks, const CommandRow &row)
 {
-    const Marks marks = Unmarked(row.text);
+    Marks marks = Unmarked(row.text);
+    if (row.repeatedToLongLineLength) {
+        const std::u16string piece = marks.text;
+        while (marks.text.size() < driver.LongLineLength())
+            marks.text += piece;
+        marks.text.resize(driver.LongLineLength());
+    }
     const std::u16string &text = marks.text;
     driver.Paste(text);
     driver.ScrollTo(marks.top);
@@ -227,46 +233,6 @@ void WaitCursorUntilTheBoxShowsTheResult(WindowDriver &driver, Checks &checks)
         checks.Expect(!driver.WaitCursorShown(), std::string("the wait cursor gone after ") + step);
     }
     checks.Equal(driver.Text(), u"|cFFFF0000slow|r and |cFFFF0000slow|r", "the text after redo");
-}
-
-void TwoMegabyteStringFile(WindowDriver &driver, Checks &checks)
-{
-    const std::u16string text = StringFile();
-    driver.Paste(text);
-    driver.ScrollTo(0);
-    driver.MarkWithMouse(12, 19);
-    checks.Equal(driver.Selection(), u"footman", "the selection");
-    driver.Click(Button("Teal"));
-    checks.Equal(driver.Text(), Colorized(text, u"footman", Button("Teal")), "the text");
-    driver.Undo();
-    checks.Equal(driver.Text(), text, "the text after undo");
-}
-
-void LongLineWithoutBreaks(WindowDriver &driver, Checks &checks)
-{
-    std::u16string text;
-    for (int word = 0; text.size() < driver.LongLineLength(); ++word)
-        text += word % 100 == 0 ? u"gold " : u"lumber ";
-    driver.Paste(text);
-    driver.ScrollTo(0);
-    driver.MarkWithMouse(0, 4);
-    checks.Equal(driver.Selection(), u"gold", "the selection");
-    driver.Click(Button("Gelb"));
-    checks.Equal(driver.Text(), Colorized(text, u"gold", Button("Gelb")), "the text");
-}
-
-void HundredThousandCharacterSelection(WindowDriver &driver, Checks &checks)
-{
-    std::u16string piece;
-    for (int i = 0; piece.size() < 100'000; ++i)
-        piece += i % 80 == 79 ? u'\n' : static_cast<char16_t>(u'a' + i % 26);
-    const std::u16string text = piece + u"\n--\n" + piece + u"\n" + piece.substr(0, 99'999);
-    driver.Paste(text);
-    driver.MarkWithKeyboard(0, piece.size());
-    driver.ClickInBox(MouseButton::Right);
-    checks.Equal(driver.Selection().size(), piece.size(), "the selection's length");
-    driver.Click(Button("Lila"));
-    checks.Equal(driver.Text(), Colorized(text, piece, Button("Lila")), "the text");
 }
 
 } // namespace contract

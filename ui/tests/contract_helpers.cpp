@@ -81,6 +81,14 @@ std::u16string StringFile()
     return text;
 }
 
+std::u16string LinesOfLetters(std::size_t length)
+{
+    std::u16string lines;
+    for (std::size_t i = 0; lines.size() < length; ++i)
+        lines += i % 80 == 79 ? u'\n' : static_cast<char16_t>(u'a' + i % 26);
+    return lines;
+}
+
 std::u16string Repeat(std::u16string_view piece, std::size_t times)
 {
     std::u16string repeated;

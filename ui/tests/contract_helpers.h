@@ -71,6 +71,10 @@ std::u16string ThreeHundredLines();
 // for 12 damage." and on.
 std::u16string StringFile();
 
+// The letters "a" to "z" again and again, in lines of 79 letters: `length`
+// characters.
+std::u16string LinesOfLetters(std::size_t length);
+
 std::u16string Repeat(std::u16string_view piece, std::size_t times);
 
 // The marking and the top line of the box, for a failure message.

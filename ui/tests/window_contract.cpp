@@ -40,6 +40,7 @@ std::vector<CommandRow> CommandRows()
             {.name = "Preset" + std::string(button), .text = u"Deals «damage». Damage, damage!", .button = button});
     }
     const std::u16string lines = ThreeHundredLines();
+    const std::u16string letters = LinesOfLetters(100'000);
     rows.insert(rows.end(),
         {
             {.name = "MarkedBackwards",
@@ -77,6 +78,21 @@ std::vector<CommandRow> CommandRows()
             {.name = "WrappedParagraphTopLine", .text = Repeat(u"fire ", 100) + u"⊤«fire» " + Repeat(u"fire ", 199)},
             {.name = "WrappedParagraph",
                 .text = Repeat(u"fire ", 100) + u"⊤" + Repeat(u"fire ", 20) + u"«fire» " + Repeat(u"fire ", 179)},
+            // A whole string file of a map, 2 MB.
+            {.name = "TwoMegabyteStringFile",
+                .text = Marked(StringFile(), {u"Line 0: the «footman»"}),
+                .button = Button("Teal")},
+            // One line as long as the box may be given, "gold" every hundredth
+            // word.
+            {.name = "LongLineWithoutBreaks",
+                .text = u"«gold» " + Repeat(u"lumber ", 99),
+                .button = Button("Gelb"),
+                .repeatedToLongLineLength = true},
+            // A marking of many lines, as a user makes it in a long text.
+            {.name = "HundredThousandCharacterSelection",
+                .text = u"«" + letters + u"»\n--\n" + letters + u"\n" + letters.substr(0, 99'999),
+                .button = Button("Lila"),
+                .marking = Marking::Keyed},
         });
     return rows;
 }
@@ -184,12 +200,6 @@ std::vector<Case> MakeCases()
             {.name = "WaitCursorUntilTheBoxShowsTheResult",
                 .run = WaitCursorUntilTheBoxShowsTheResult,
                 .startsItsWindow = true},
-            // A whole string file of a map, 2 MB, and its undo.
-            {"TwoMegabyteStringFile", TwoMegabyteStringFile},
-            // One line as long as WindowDriver::LongLineLength() lets it be.
-            {"LongLineWithoutBreaks", LongLineWithoutBreaks},
-            // A marking of many lines, as a user makes it in a long text.
-            {"HundredThousandCharacterSelection", HundredThousandCharacterSelection},
         });
 
     // Double clicks (contract_double_clicks.cpp).
