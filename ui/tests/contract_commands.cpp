@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <random>
 #include <utility>
+#include <vector>
 
 namespace contract {
 
@@ -115,30 +116,23 @@ void CaretInAnOccurrenceKeepsItsPlaceInTheWord(WindowDriver &driver, Checks &che
     checks.Equal(driver.Text().substr(caret, 1), u"u", "the character behind the caret");
 }
 
-void ColouringAgainNests(WindowDriver &driver, Checks &checks)
-{
-    driver.Paste(u"word");
-    driver.MarkWithMouse(0, 4);
-    driver.Click(Button("Rot"));
-    driver.Click(Button("Blau"));
-    const std::u16string red = Colorized(u"word", u"word", Button("Rot"));
-    checks.Equal(driver.Text(), Colorized(red, u"word", Button("Blau")), "the text after Rot and Blau");
-    driver.Undo();
-    checks.Equal(driver.Text(), red, "the text after undo");
-}
-
-void RapidRepeatedClicks(WindowDriver &driver, Checks &checks)
+void ColouringAgainAndAgainNests(WindowDriver &driver, Checks &checks)
 {
     driver.Paste(u"Archmage");
     driver.MarkWithMouse(0, 8);
     const std::string_view buttons[] = {Button("Rot"), Button("Blau")};
-    std::u16string expected = u"Archmage";
+    // The text after each click so far, from none.
+    std::vector<std::u16string> texts = {u"Archmage"};
     for (int click = 0; click < 50; ++click) {
         const std::string_view button = buttons[click % 2];
         driver.Click(button);
-        expected = Colorized(expected, u"Archmage", button);
+        texts.push_back(Colorized(texts.back(), u"Archmage", button));
+        if (click == 1)
+            checks.Equal(driver.Text(), texts.back(), "the text after Rot and Blau");
     }
-    checks.Equal(driver.Text(), expected, "the text after fifty clicks");
+    checks.Equal(driver.Text(), texts.back(), "the text after fifty clicks");
+    driver.Undo();
+    checks.Equal(driver.Text(), texts[49], "the text after undo");
 }
 
 void DoubleClickOnAButtonIsTwoCommands(WindowDriver &driver, Checks &checks)

@@ -175,11 +175,10 @@ std::vector<Case> MakeCases()
             // A caret inside an occurrence stays before the same character of
             // the word.
             {"CaretInAnOccurrenceKeepsItsPlaceInTheWord", CaretInAnOccurrenceKeepsItsPlaceInTheWord},
-            // A word coloured again gets its tag inside the one before; undo
-            // takes the newer away.
-            {"ColouringAgainNests", ColouringAgainNests},
-            // Fifty clicks in a row, Rot and Blau by turns: fifty nested tags.
-            {"RapidRepeatedClicks", RapidRepeatedClicks},
+            // Fifty clicks in a row on Rot and Blau by turns, with the same
+            // selection: each tag goes inside the one before, and undo takes
+            // the newest away.
+            {"ColouringAgainAndAgainNests", ColouringAgainAndAgainNests},
             // Each click of a double click on a colour button is a command.
             {"DoubleClickOnAButtonIsTwoCommands", DoubleClickOnAButtonIsTwoCommands},
             // A colour button with nothing marked, ever or now, changes no text
