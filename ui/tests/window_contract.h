@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/services.h"
 #include "ui/form1_layout.h"
+#include "ui/services.h"
 
 #include <cstddef>
 #include <functional>
@@ -15,7 +15,8 @@
  * What a colour command does to the text, the caret, the marking, the view
  * and the keyboard, written once for both windows. Each toolkit's tests give
  * a WindowDriver that works their window as a user does, and run every case
- * of Cases() through it.
+ * of Cases() through it. window_contract.cpp lists the cases, theme by
+ * theme; contract_<theme>.cpp holds the code of each theme's cases.
  *
  * Texts are UTF-16 with "\n" between lines, and positions count UTF-16 code
  * units from 0. A driver whose box has "\r\n" between lines translates both
@@ -84,8 +85,9 @@ class WindowDriver {
 public:
     virtual ~WindowDriver() = default;
 
-    // A new window in place of the old one, with those services.
-    virtual void Restart(form1::Services services = {}) = 0;
+    // Opens a new window with those services, in place of the one open
+    // before, if any. A driver opens none of its own.
+    virtual void StartWindow(form1::Services services = {}) = 0;
 
     virtual std::u16string Text() const = 0;
     // The selection that the window remembers.
@@ -178,16 +180,15 @@ struct Case {
     // A name that serves as a test's name in either toolkit's tests.
     std::string name;
     std::function<void(WindowDriver &driver, Checks &checks)> run;
-    // Whether the case starts its window itself, with a search of its own;
-    // every other case starts on a new window that searches as the program
-    // does.
+    // Whether the case starts its window itself, with services of its own;
+    // Run starts the window of every other case, with the program's.
     bool startsItsWindow = false;
 };
 
 std::span<const Case> Cases();
 
-// Runs a case on a new window; returns what it found wrong, none where the
-// window kept the contract.
+// Runs a case on the one window that it starts, or that Run starts for it;
+// returns what it found wrong, none where the window kept the contract.
 std::vector<std::string> Run(const Case &contractCase, WindowDriver &driver);
 
 // A text as the failure messages show it: UTF-8, with the characters beyond

@@ -72,20 +72,18 @@ FormDriver::FormDriver()
         box->accept();
     });
     errorBoxes_.start(10);
-    Restart();
 }
 
-void FormDriver::Restart(form1::Services services)
+void FormDriver::StartWindow(form1::Services services)
 {
     memo = nullptr;
     form = std::make_unique<TForm1>(std::move(services));
     form->show();
     QApplication::setActiveWindow(form.get());
     memo = form->findChild<TMemo *>(QStringLiteral("Memo1"));
-    if (memo != nullptr) {
-        memo->viewport()->installEventFilter(this);
-        memo->setFocus();
-    }
+    QVERIFY2(memo != nullptr, "the box, Memo1");
+    memo->viewport()->installEventFilter(this);
+    memo->setFocus();
     // Painted from here on, as a window on the screen is.
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }

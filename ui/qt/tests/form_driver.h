@@ -24,7 +24,7 @@ class FormDriver : public QObject, public contract::WindowDriver {
 public:
     FormDriver();
 
-    void Restart(form1::Services services = {}) override;
+    void StartWindow(form1::Services services = {}) override;
     std::u16string Text() const override;
     std::u16string Selection() const override;
     contract::BoxState State() const override;

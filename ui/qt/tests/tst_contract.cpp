@@ -21,7 +21,6 @@ void TestContract::holds()
 {
     QFETCH(int, index);
     FormDriver driver;
-    QVERIFY(driver.shown());
     const std::vector<std::string> failures = contract::Run(contract::Cases()[static_cast<std::size_t>(index)], driver);
     QVERIFY2(failures.empty(), Described(failures).constData());
 }

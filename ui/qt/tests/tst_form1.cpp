@@ -63,6 +63,7 @@ private:
 void TestForm1::init()
 {
     driver = std::make_unique<FormDriver>();
+    driver->StartWindow();
     QVERIFY(driver->shown());
     form = driver->form.get();
     memo = driver->memo;

@@ -292,6 +292,7 @@ void TestMonkey::randomUse()
     const unsigned seed = EnvironmentNumber("GLINTMARK_MONKEY_SEED", 20261215);
     const unsigned actions = EnvironmentNumber("GLINTMARK_MONKEY_ACTIONS", 5000);
     FormDriver driver;
+    driver.StartWindow();
     QVERIFY(driver.shown());
     Monkey monkey(driver, seed);
 

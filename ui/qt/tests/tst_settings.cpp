@@ -38,6 +38,7 @@ void TestSettings::colourDialogNeitherReadsNorWritesSettings()
 {
     {
         FormDriver driver;
+        driver.StartWindow();
         QVERIFY(driver.shown());
         QColor firstCustomColour;
         WhenModalOpens<QColorDialog>([&firstCustomColour](QColorDialog *dialog) {

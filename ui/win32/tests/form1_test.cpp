@@ -49,11 +49,15 @@ protected:
     const std::wstring &selection() const { return driver->form->selection(); }
     void click(std::string_view button) { driver->Click(button); }
 
+    void SetUp() override { driver->StartWindow(); }
+
     std::unique_ptr<FormDriver> driver = std::make_unique<FormDriver>();
 };
 
 class Form1Layout : public ::testing::TestWithParam<form1::Control> {
 protected:
+    void SetUp() override { driver.StartWindow(); }
+
     FormDriver driver;
 };
 

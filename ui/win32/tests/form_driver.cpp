@@ -131,7 +131,6 @@ void CALLBACK CloseMenu(HWND, UINT, UINT_PTR timer, DWORD)
 FormDriver::FormDriver()
 {
     errorBoxTimer = SetTimer(nullptr, 0, 10, LookForErrorBox);
-    Restart();
 }
 
 FormDriver::~FormDriver()
@@ -139,7 +138,7 @@ FormDriver::~FormDriver()
     KillTimer(nullptr, errorBoxTimer);
 }
 
-void FormDriver::Restart(form1::Services services)
+void FormDriver::StartWindow(form1::Services services)
 {
     form.reset();
     form = std::make_unique<TForm1>(std::move(services), [this](CHOOSECOLORW &settings) {

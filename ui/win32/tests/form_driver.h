@@ -32,7 +32,7 @@ public:
     FormDriver(const FormDriver &) = delete;
     FormDriver &operator=(const FormDriver &) = delete;
 
-    void Restart(form1::Services services = {}) override;
+    void StartWindow(form1::Services services = {}) override;
     std::u16string Text() const override;
     std::u16string Selection() const override;
     contract::BoxState State() const override;

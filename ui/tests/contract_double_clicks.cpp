@@ -1,0 +1,53 @@
+#include "ui/tests/contract_cases.h"
+#include "ui/tests/contract_helpers.h"
+
+#include <algorithm>
+
+namespace contract {
+
+void DoubleClickMarksTheWord(WindowDriver &driver, Checks &checks, const DoubleClickRow &row)
+{
+    const Marks marks = Unmarked(row.text);
+    const std::size_t click = marks.click.value();
+    const std::u16string word = marks.text.substr(marks.start, marks.end - marks.start);
+    driver.Paste(marks.text);
+    driver.ScrollTo(0);
+    if (row.wrapped) {
+        const BoxState state = driver.State();
+        checks.Expect(state.topLineStart < click && state.topLineEnd <= click,
+            "the click on the second line of the word: " + Describe(state));
+    }
+    driver.DoubleClickInBox(click, row.side);
+    checks.Equal(driver.Selection(), word, "the selection after a double click");
+    const BoxState state = driver.State();
+    const std::size_t start = std::min(state.anchor, state.caret);
+    const std::size_t end = std::max(state.anchor, state.caret);
+    checks.Equal(std::u16string_view(driver.Text()).substr(start, end - start), word, "the marking");
+}
+
+void ColouringADoubleClickedWordAgainNests(WindowDriver &driver, Checks &checks)
+{
+    driver.Paste(u"Deals 20 damage.");
+    driver.DoubleClickInBox(11, Side::Before);
+    driver.Click(Button("Rot"));
+    driver.DoubleClickInBox(driver.Text().find(u"damage") + 2, Side::Before);
+    checks.Equal(driver.Selection(), u"damage", "the selection after a double click inside the tag");
+    driver.Click(Button("Blau"));
+    checks.Equal(driver.Text(), u"Deals 20 |cFFFF0000|cFF0000FFdamage|r|r.", "the text after Rot and Blau");
+}
+
+void DoubleClickAndDragMarksWholeWords(WindowDriver &driver, Checks &checks)
+{
+    const std::u16string text = u"Deals |cffffcc00fire|r damage to nearby enemies.";
+    const std::size_t fire = text.find(u"fire");
+    driver.Paste(text);
+    driver.DoubleClickAndDrag(fire + 1, fire + 2);
+    checks.Equal(driver.Selection(), u"fire", "the selection after a double click that trembles");
+    driver.DoubleClickAndDrag(fire + 1, text.find(u"damage") + 2);
+    checks.Equal(driver.Selection(), u"fire|r damage", "the selection after dragging on to \"damage\"");
+    driver.DoubleClickAndDrag(text.find(u"nearby") + 1, fire + 1);
+    checks.Equal(driver.Selection(), u"fire|r damage to nearby", "the selection after dragging back to \"fire\"");
+    checks.Equal(driver.Text(), text, "the text");
+}
+
+} // namespace contract

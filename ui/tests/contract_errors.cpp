@@ -1,0 +1,122 @@
+#include "ui/tests/contract_cases.h"
+#include "ui/tests/contract_helpers.h"
+
+#include "ui/german_texts.h"
+
+#include <new>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace contract {
+
+namespace {
+
+constexpr std::string_view kSearchError = "Zu viele Fundstellen";
+
+// A search that fails with kSearchError, as one that found too many
+// occurrences to hold would.
+std::vector<std::size_t> SearchThatFails(std::u16string_view, std::u16string_view)
+{
+    throw std::runtime_error(std::string(kSearchError));
+}
+
+// A command whose search is `search`, which fails: `message` in an error box,
+// the text as it was, the keyboard in the box, and the program going on.
+void CommandFailsAndKeepsTheText(
+    WindowDriver &driver, Checks &checks, form1::OccurrenceFinder search, std::string_view message)
+{
+    driver.StartWindow({.findOccurrences = std::move(search)});
+    driver.Paste(u"keep me");
+    driver.MarkWithMouse(0, 4);
+    driver.Click(Button("Rot"));
+    checks.Equal(driver.TakeErrors(), {std::string(message)}, "error boxes");
+    checks.Equal(driver.Text(), u"keep me", "the text");
+    checks.Expect(driver.State().focused, "the keyboard in the box");
+    driver.MarkWithKeyboard(7, 7);
+    driver.Type(u"!");
+    checks.Equal(driver.Text(), u"keep me!", "the text typed on");
+}
+
+} // namespace
+
+void ErrorKeepsTheText(WindowDriver &driver, Checks &checks)
+{
+    CommandFailsAndKeepsTheText(driver, checks, SearchThatFails, kSearchError);
+}
+
+void OutOfMemoryKeepsTheText(WindowDriver &driver, Checks &checks)
+{
+    CommandFailsAndKeepsTheText(
+        driver, checks,
+        [](std::u16string_view, std::u16string_view) -> std::vector<std::size_t> { throw std::bad_alloc(); },
+        form1::kOutOfMemory);
+}
+
+// The colour dialog has just closed when the command fails: the error box
+// must not take it for its owner.
+void ErrorAfterThePaletteShowsOverTheWindow(WindowDriver &driver, Checks &checks)
+{
+    driver.StartWindow({.findOccurrences = SearchThatFails});
+    driver.Paste(u"keep me");
+    driver.MarkWithMouse(0, 4);
+    driver.UsePalette(Rgb {255, 165, 0});
+    checks.Equal(driver.TakeErrors(), {std::string(kSearchError)}, "error boxes");
+    checks.Equal(driver.Text(), u"keep me", "the text");
+}
+
+void HistoryGoesOnAfterAnError(WindowDriver &driver, Checks &checks)
+{
+    int searches = 0;
+    driver.StartWindow({.findOccurrences = [&searches](std::u16string_view text, std::u16string_view selection) {
+        if (++searches == 2)
+            return SearchThatFails(text, selection);
+        return markup::FindOccurrences(text, selection);
+    }});
+    driver.Paste(u"ogre and ogre");
+    driver.MarkWithMouse(0, 4);
+    driver.Click(Button("Rot"));
+    const std::u16string red = Colorized(u"ogre and ogre", u"ogre", Button("Rot"));
+    driver.Click(Button("Blau"));
+    checks.Equal(driver.TakeErrors(), {std::string(kSearchError)}, "error boxes");
+    checks.Equal(driver.Text(), red, "the text after the error");
+    driver.Undo();
+    checks.Equal(driver.Text(), u"ogre and ogre", "the text after undo");
+    driver.Redo();
+    checks.Equal(driver.Text(), red, "the text after redo");
+    driver.Click(Button("Blau"));
+    driver.Undo();
+    checks.Equal(driver.Text(), red, "the text after a command and its undo");
+}
+
+void RefusedUndoAndRedoKeepTheText(WindowDriver &driver, Checks &checks)
+{
+    bool starved = false;
+    driver.StartWindow({.haveMemory = [&starved](std::span<const std::size_t>) { return !starved; }});
+    const std::u16string lines = ThreeHundredLines();
+    driver.Paste(lines);
+    driver.ScrollTo(lines.find(u"L200"));
+    const std::size_t grunt = lines.find(u"grunt", lines.find(u"L202"));
+    driver.MarkWithMouse(grunt, grunt + 5);
+    driver.Click(Button("Rot"));
+    const Seen colored = Look(driver);
+
+    starved = true;
+    driver.Undo();
+    checks.Equal(driver.TakeErrors(), {std::string(form1::kUndoRefused)}, "error boxes after undo");
+    ExpectSeen(checks, Look(driver), colored, "after the refused undo");
+    starved = false;
+    driver.Undo();
+    checks.Equal(driver.Text(), lines, "the text after undo with memory");
+    const Seen undone = Look(driver);
+
+    starved = true;
+    driver.Redo();
+    checks.Equal(driver.TakeErrors(), {std::string(form1::kRedoRefused)}, "error boxes after redo");
+    ExpectSeen(checks, Look(driver), undone, "after the refused redo");
+    starved = false;
+    driver.Redo();
+    checks.Equal(driver.Text(), colored.text, "the text after redo with memory");
+}
+
+} // namespace contract
