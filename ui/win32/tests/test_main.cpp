@@ -1,4 +1,5 @@
 #include "application.h"
+#include "tests_desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +8,12 @@
 #include <cstdio>
 
 // The main of the window tests: the program's own application object, which
-// sets up the common controls and shows errors in an error box. The tests'
-// windows live on a desktop of their own, where no other program's window
-// can take the foreground, and the keyboard with it, from the window under
-// test.
+// sets up the common controls and shows errors in an error box, on the
+// tests' own desktop.
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    const HDESK desktop = CreateDesktopW(L"glintmark-tests", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-    if (desktop == nullptr || !SetThreadDesktop(desktop)) {
+    if (!EnterTestsDesktop()) {
         std::fprintf(stderr, "no desktop of the tests' own: error %lu\n", GetLastError());
         return 1;
     }
