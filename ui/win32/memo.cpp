@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "control_text.h"
+#include "edit_memory.h"
 #include "ui/german_texts.h"
 #include "ui/scoped_flag.h"
 #include "ui/services.h"
@@ -14,7 +15,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <array>
 #include <functional>
 #include <iterator>
 #include <new>
@@ -68,49 +68,6 @@ private:
 // 1 MB text costs about a twentieth of replacing the whole text
 // (win32_apply_color_bench), wherever it goes.
 constexpr std::size_t kTagEndsInPlace = 16;
-
-// Wine's edit control (Wine 8.0) refuses a change that it cannot make room
-// for in its text buffer, with EN_ERRSPACE, and keeps its text. Once it has
-// changed the text, though, it breaks the whole new text into lines anew
-// (EDIT_WordBreakProc, through ScriptBreak): one byte a character that it
-// keeps, and two arrays of two bytes a character for the while, which
-// gdi32's BREAK_line takes from the heap and writes to without checking;
-// where they cannot be had, the program crashes. So the memory that a change
-// may take in the control is asked for, and given back, before the control
-// is touched: its text buffer at the new length where the text grows, a copy
-// of what the change replaces, the line breaks, and one of the pieces of at
-// least 4 MB by which Wine's heap grows, for the lines that it lays out
-// anew. `length` is the length of the control's text after the change,
-// `replaced` the number of characters that the change takes out.
-std::array<std::size_t, 6> BlocksForChange(std::size_t length, std::size_t replaced, bool grows)
-{
-    constexpr std::size_t kHeapGrowth = 4 << 20;
-    return {grows ? (length + 1) * sizeof(wchar_t) : 0, replaced > 0 ? (replaced + 1) * sizeof(wchar_t) : 0, length,
-        2 * length, 2 * length, kHeapGrowth};
-}
-
-// Whether blocks of these sizes can all be had at once from the heap that
-// the edit control takes its memory from.
-bool HeapHasRoom(std::span<const std::size_t> blocks)
-{
-    const HANDLE heap = GetProcessHeap();
-    std::vector<void *> taken;
-    taken.reserve(blocks.size());
-    bool had = true;
-    for (const std::size_t block : blocks) {
-        if (block == 0)
-            continue;
-        taken.push_back(HeapAlloc(heap, 0, block));
-        had = taken.back() != nullptr;
-        if (!had)
-            break;
-    }
-    for (void *block : taken) {
-        if (block != nullptr)
-            HeapFree(heap, 0, block);
-    }
-    return had;
-}
 
 // How a message that may change the text changes it, for the undo history;
 // nothing for one that never does.

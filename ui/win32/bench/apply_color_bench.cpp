@@ -1,4 +1,5 @@
 #include "application.h"
+#include "edit_memory.h"
 #include "markup/colorize.h"
 #include "u_prog.h"
 #include "ui/toolkit_strings.h"
@@ -19,8 +20,9 @@
  * (Ctrl+A, Ctrl+V): with 3 occurrences, where the tags go into the edit
  * control one by one, and with 10,000, where the control takes the whole
  * coloured text; and the undo and redo of each. Then what decides between
- * the two ways: the edit control's own time for putting a number of tag
- * ends in one by one, against replacing its whole text. Compare the times of
+ * the two ways: what the box does for putting a number of tag ends in one
+ * by one, against replacing its whole text, and the number of tag ends
+ * where the two cost the same. Compare the times of
  * one run; each is the median of a few rounds, with the text put back before
  * each round.
  */
@@ -164,34 +166,49 @@ void TimeCommand(TForm1 &form, int occurrences)
     std::printf("  its redo:                    %8.1f ms (%.2f x the command)\n", Median(redo), Median(redoToCommand));
 }
 
-// The edit control alone: a command's tag ends put in one by one, against
-// replacing the whole text.
+// What the box does for each of the two ways, in an edit control of its own:
+// a command's tag ends put in one by one, against replacing the whole text;
+// each change with the memory check before it and the box's copy of the
+// text following it. Where the two cost the same decides kTagEndsInPlace.
 void TimeCrossover(HWND parent)
 {
     const HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
         WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, 12, 36, 350, 134, parent, nullptr,
         GetModuleHandleW(nullptr), nullptr);
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
-    std::printf("The edit control, 1 MB: tag ends put in one by one, against the whole text replaced\n");
+    // Not painted while it changes, as the box is not.
+    SendMessageW(edit, WM_SETREDRAW, FALSE, 0);
+    std::printf("The box's two ways, 1 MB: tag ends put in one by one, against the whole text replaced\n");
     for (const int occurrences : {2, 4, 8, 16, 32}) {
         const std::wstring text = TooltipText(occurrences);
         const markup::ColorCommand<char16_t> command(form1::Utf16(text), u"damage", u"FFFF0000");
-        const std::u16string colored = command.Apply(form1::Utf16(text));
-        const auto putBack = [&] { SetWindowTextW(edit, text.c_str()); };
+        std::wstring copy;
+        const auto putBack = [&] {
+            SetWindowTextW(edit, text.c_str());
+            copy = text;
+        };
         const double inPlace = MedianMilliseconds(putBack, [&] {
-            SendMessageW(edit, WM_SETREDRAW, FALSE, 0);
             for (std::size_t i = 0; i < command.tagEndCount(); ++i) {
                 const auto tagEnd = command.tagEnd(i);
                 const std::wstring end(form1::FromUtf16<std::wstring_view>(tagEnd.text));
+                copy.reserve(copy.size() + end.size());
+                if (!HeapHasRoom(BlocksForChange(copy.size() + end.size(), 0, true)))
+                    Fail("no memory for a tag end");
                 SendMessageW(edit, EM_SETSEL, tagEnd.position, static_cast<LPARAM>(tagEnd.position));
                 SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(end.c_str()));
+                copy.insert(tagEnd.position, end);
             }
-            SendMessageW(edit, WM_SETREDRAW, TRUE, 0);
         });
-        const double whole = MedianMilliseconds(
-            putBack, [&] { SetWindowTextW(edit, form1::FromUtf16<std::wstring_view>(colored).data()); });
-        std::printf(
-            "  %5zu tag ends: one by one %8.1f ms, whole text %8.1f ms\n", command.tagEndCount(), inPlace, whole);
+        const double whole = MedianMilliseconds(putBack, [&] {
+            std::wstring colored = form1::FromUtf16<std::wstring>(command.Apply(form1::Utf16(copy)));
+            if (!HeapHasRoom(BlocksForChange(colored.size(), copy.size(), true)))
+                Fail("no memory for the whole text");
+            SetWindowTextW(edit, colored.c_str());
+            copy.swap(colored);
+        });
+        const double perTagEnd = inPlace / static_cast<double>(command.tagEndCount());
+        std::printf("  %5zu tag ends: one by one %8.1f ms (%.2f ms each), whole text %8.1f ms, alike at %.0f\n",
+            command.tagEndCount(), inPlace, perTagEnd, whole, whole / perTagEnd);
     }
     DestroyWindow(edit);
 }
