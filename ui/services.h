@@ -35,7 +35,9 @@ using MemoryProbe = std::function<bool(std::span<const std::size_t> blocks)>;
 struct Services {
     OccurrenceFinder findOccurrences = DefaultOccurrenceFinder();
     // A stand-in for the box's own check of memory; none for the box's own.
-    MemoryProbe haveMemory;
+    // ({} for g++ 12, which warns of a designated initializer that leaves
+    // out a member without an initializer of its own: GCC bug 96868.)
+    MemoryProbe haveMemory {};
     // How much the box's undo history may hold.
     std::size_t undoByteLimit = UndoHistory::kByteLimit;
 };

@@ -1,5 +1,6 @@
 #include "markup/colorize.h"
 #include "markup/tests/reference_colorize.h"
+#include "markup/tests/test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ using markup::ColorCommand;
 using markup::ColorizeText;
 using markup::FindOccurrences;
 using markup::testing::ReferenceColorize;
+using markup::testing::Repeat;
 using namespace std::string_literals;
 
 // The same text in the character type under test: UTF-8 stays as it is, and
@@ -39,14 +41,6 @@ template <typename Char> std::basic_string<Char> In(std::string_view utf8)
         }
         return utf16;
     }
-}
-
-std::string Repeat(std::string_view piece, std::size_t times)
-{
-    std::string repeated;
-    for (; times > 0; --times)
-        repeated += piece;
-    return repeated;
 }
 
 // The coloured text made the other way: the command's tag ends inserted one

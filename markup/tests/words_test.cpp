@@ -2,6 +2,7 @@
 
 #include "markup/char_classes.h"
 #include "markup/tests/segment_checks.h"
+#include "markup/tests/test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -36,31 +37,8 @@ using markup::MarkupLengthAt;
 using markup::Span;
 using markup::WordAt;
 using markup::WordBeside;
-
-// A text with the span that a double click marks as "«" and "»", and the
-// place of the click as "‸": for WordAt the character right after it, for
-// WordBeside the caret position.
-struct Marked {
-    std::u16string text;
-    std::optional<std::size_t> click;
-    Span span {};
-};
-
-Marked Parse(std::u16string_view marked)
-{
-    Marked parsed;
-    for (const char16_t unit : marked) {
-        if (unit == u'‸')
-            parsed.click = parsed.text.size();
-        else if (unit == u'«')
-            parsed.span.start = parsed.text.size();
-        else if (unit == u'»')
-            parsed.span.end = parsed.text.size();
-        else
-            parsed.text += unit;
-    }
-    return parsed;
-}
+using markup::testing::MarkedText;
+using markup::testing::Unmarked;
 
 std::string Utf8(std::u16string_view text)
 {
@@ -82,14 +60,15 @@ std::string Utf8(std::u16string_view text)
 void ExpectWordAt(std::initializer_list<std::u16string_view> rows)
 {
     for (const std::u16string_view row : rows) {
-        const Marked marked = Parse(row);
-        ASSERT_LT(marked.span.start, marked.span.end) << Utf8(row);
+        const MarkedText marked = Unmarked(row);
+        const Span span {marked.start, marked.end};
+        ASSERT_LT(span.start, span.end) << Utf8(row);
         if (marked.click) {
-            EXPECT_EQ(WordAt(marked.text, *marked.click), marked.span) << Utf8(row);
+            EXPECT_EQ(WordAt(marked.text, *marked.click), span) << Utf8(row);
             continue;
         }
-        for (std::size_t index = marked.span.start; index < marked.span.end; ++index)
-            EXPECT_EQ(WordAt(marked.text, index), marked.span) << Utf8(row) << " at " << index;
+        for (std::size_t index = span.start; index < span.end; ++index)
+            EXPECT_EQ(WordAt(marked.text, index), span) << Utf8(row) << " at " << index;
     }
 }
 
@@ -295,9 +274,10 @@ TEST(WordBeside, ChoosesTheWordOnEitherSideOfTheCaret)
         u"‸",
     };
     for (const std::u16string_view row : rows) {
-        const Marked marked = Parse(row);
+        const MarkedText marked = Unmarked(row);
+        const Span span {marked.start, marked.end};
         ASSERT_TRUE(marked.click) << Utf8(row);
-        EXPECT_EQ(WordBeside(marked.text, *marked.click), marked.span) << Utf8(row);
+        EXPECT_EQ(WordBeside(marked.text, *marked.click), span) << Utf8(row);
     }
     EXPECT_EQ(WordBeside(u"fire", 99), (Span {0, 4}));
 }

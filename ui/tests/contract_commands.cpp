@@ -27,7 +27,7 @@ void UsePaletteOnce(WindowDriver &driver, Checks &checks, std::optional<Rgb> ans
 
 void CheckCommand(WindowDriver &driver, Checks &checks, const CommandRow &row)
 {
-    Marks marks = Unmarked(row.text);
+    MarkedText marks = Unmarked(row.text);
     if (row.repeatedToLongLineLength) {
         const std::u16string piece = marks.text;
         while (marks.text.size() < driver.LongLineLength())
@@ -59,7 +59,7 @@ void CheckCommand(WindowDriver &driver, Checks &checks, const CommandRow &row)
     checks.Equal(state.anchor, command.ColoredPosition(before.anchor), "the marking's start after the command");
     checks.Equal(state.caret, command.ColoredPosition(before.caret), "the caret after the command");
     ExpectTopKept(checks, state, command.ColoredPosition(before.topLineStart), "after the command");
-    checks.Equal(driver.TakeErrors(), {}, "error boxes");
+    checks.Equal(driver.DrainErrors(), {}, "error boxes");
     if (command.empty())
         return;
 

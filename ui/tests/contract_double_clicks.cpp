@@ -7,7 +7,7 @@ namespace contract {
 
 void DoubleClickMarksTheWord(WindowDriver &driver, Checks &checks, const DoubleClickRow &row)
 {
-    const Marks marks = Unmarked(row.text);
+    const MarkedText marks = Unmarked(row.text);
     const std::size_t click = marks.click.value();
     const std::u16string word = marks.text.substr(marks.start, marks.end - marks.start);
     driver.Paste(marks.text);

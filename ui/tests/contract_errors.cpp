@@ -30,7 +30,7 @@ void CommandFailsAndKeepsTheText(
     driver.Paste(u"keep me");
     driver.MarkWithMouse(0, 4);
     driver.Click(Button("Rot"));
-    checks.Equal(driver.TakeErrors(), {std::string(message)}, "error boxes");
+    checks.Equal(driver.DrainErrors(), {std::string(message)}, "error boxes");
     checks.Equal(driver.Text(), u"keep me", "the text");
     checks.Expect(driver.State().focused, "the keyboard in the box");
     driver.MarkWithKeyboard(7, 7);
@@ -61,7 +61,7 @@ void ErrorAfterThePaletteShowsOverTheWindow(WindowDriver &driver, Checks &checks
     driver.Paste(u"keep me");
     driver.MarkWithMouse(0, 4);
     driver.UsePalette(Rgb {255, 165, 0});
-    checks.Equal(driver.TakeErrors(), {std::string(kSearchError)}, "error boxes");
+    checks.Equal(driver.DrainErrors(), {std::string(kSearchError)}, "error boxes");
     checks.Equal(driver.Text(), u"keep me", "the text");
 }
 
@@ -78,7 +78,7 @@ void HistoryGoesOnAfterAnError(WindowDriver &driver, Checks &checks)
     driver.Click(Button("Rot"));
     const std::u16string red = Colorized(u"ogre and ogre", u"ogre", Button("Rot"));
     driver.Click(Button("Blau"));
-    checks.Equal(driver.TakeErrors(), {std::string(kSearchError)}, "error boxes");
+    checks.Equal(driver.DrainErrors(), {std::string(kSearchError)}, "error boxes");
     checks.Equal(driver.Text(), red, "the text after the error");
     driver.Undo();
     checks.Equal(driver.Text(), u"ogre and ogre", "the text after undo");
@@ -103,7 +103,7 @@ void RefusedUndoAndRedoKeepTheText(WindowDriver &driver, Checks &checks)
 
     starved = true;
     driver.Undo();
-    checks.Equal(driver.TakeErrors(), {std::string(form1::kUndoRefused)}, "error boxes after undo");
+    checks.Equal(driver.DrainErrors(), {std::string(form1::kUndoRefused)}, "error boxes after undo");
     ExpectSeen(checks, Look(driver), colored, "after the refused undo");
     starved = false;
     driver.Undo();
@@ -112,7 +112,7 @@ void RefusedUndoAndRedoKeepTheText(WindowDriver &driver, Checks &checks)
 
     starved = true;
     driver.Redo();
-    checks.Equal(driver.TakeErrors(), {std::string(form1::kRedoRefused)}, "error boxes after redo");
+    checks.Equal(driver.DrainErrors(), {std::string(form1::kRedoRefused)}, "error boxes after redo");
     ExpectSeen(checks, Look(driver), undone, "after the refused redo");
     starved = false;
     driver.Redo();

@@ -25,24 +25,6 @@ markup::ColorCommand<char16_t> Command(std::u16string_view text, std::u16string_
     return {text, selection, CodeOf(button)};
 }
 
-Marks Unmarked(std::u16string_view marked)
-{
-    Marks marks;
-    for (const char16_t unit : marked) {
-        if (unit == u'«')
-            marks.start = marks.text.size();
-        else if (unit == u'»')
-            marks.end = marks.text.size();
-        else if (unit == u'‸')
-            marks.click = marks.text.size();
-        else if (unit == u'⊤')
-            marks.top = marks.text.size();
-        else
-            marks.text += unit;
-    }
-    return marks;
-}
-
 std::u16string Marked(std::u16string_view text, std::initializer_list<std::u16string_view> pieces)
 {
     std::u16string marked(text);
@@ -87,14 +69,6 @@ std::u16string LinesOfLetters(std::size_t length)
     for (std::size_t i = 0; lines.size() < length; ++i)
         lines += i % 80 == 79 ? u'\n' : static_cast<char16_t>(u'a' + i % 26);
     return lines;
-}
-
-std::u16string Repeat(std::u16string_view piece, std::size_t times)
-{
-    std::u16string repeated;
-    for (; times > 0; --times)
-        repeated += piece;
-    return repeated;
 }
 
 std::string Describe(const BoxState &state)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "markup/colorize.h"
+#include "markup/tests/test_texts.h"
 #include "ui/form1_layout.h"
 #include "ui/tests/window_contract.h"
 
@@ -37,20 +38,10 @@ std::u16string Colorized(std::u16string_view text, std::u16string_view selection
 markup::ColorCommand<char16_t> Command(
     std::u16string_view text, std::u16string_view selection, std::string_view button);
 
-// A row's text holds marks, which are no part of the text: "«" and "»" around
-// a marking or a word, "‸" at the place of a click, and "⊤" at the place that
-// the box shows at its top.
-struct Marks {
-    // The text without its marks.
-    std::u16string text;
-    // Where "«" and "»" stood, and "‸" and "⊤" (0 without one).
-    std::size_t start = 0;
-    std::size_t end = 0;
-    std::optional<std::size_t> click;
-    std::size_t top = 0;
-};
-
-Marks Unmarked(std::u16string_view marked);
+// A row's text holds marks, which are no part of the text (MarkedText).
+using markup::testing::MarkedText;
+using markup::testing::Repeat;
+using markup::testing::Unmarked;
 
 // `text` with the marks of each of `pieces` in it: the first place where the
 // piece stands in `text` without its marks takes the piece with them, as
@@ -74,8 +65,6 @@ std::u16string StringFile();
 // The letters "a" to "z" again and again, in lines of 79 letters: `length`
 // characters.
 std::u16string LinesOfLetters(std::size_t length);
-
-std::u16string Repeat(std::u16string_view piece, std::size_t times);
 
 // The marking and the top line of the box, for a failure message.
 std::string Describe(const BoxState &state);

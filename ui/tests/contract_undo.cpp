@@ -19,7 +19,7 @@ void UndoAndRedoStepByStep(WindowDriver &driver, Checks &checks)
         const Seen before = Look(driver);
         step();
         steps.emplace_back(before, Look(driver));
-        checks.Equal(driver.TakeErrors(), {}, std::string("error boxes after ") + name);
+        checks.Equal(driver.DrainErrors(), {}, std::string("error boxes after ") + name);
     };
     const std::size_t grunt = at(u"grunt", u"L202");
     driver.MarkWithMouse(grunt, grunt + 5);
@@ -47,7 +47,7 @@ void UndoAndRedoStepByStep(WindowDriver &driver, Checks &checks)
         driver.Redo();
         ExpectSeen(checks, Look(driver), steps[step].second, "after redo of step " + std::to_string(step + 1));
     }
-    checks.Equal(driver.TakeErrors(), {}, "error boxes");
+    checks.Equal(driver.DrainErrors(), {}, "error boxes");
 }
 
 void TypingBehindACommandIsAStepOfItsOwn(WindowDriver &driver, Checks &checks)

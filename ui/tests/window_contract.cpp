@@ -322,7 +322,7 @@ std::vector<std::string> Run(const Case &contractCase, WindowDriver &driver)
     if (!contractCase.startsItsWindow)
         driver.StartWindow();
     contractCase.run(driver, checks);
-    checks.Equal(driver.TakeErrors(), {}, "error boxes at the end");
+    checks.Equal(driver.DrainErrors(), {}, "error boxes at the end");
     return checks.failures();
 }
 

@@ -158,7 +158,7 @@ public:
     virtual Rgb UsePalette(std::optional<Rgb> answer) = 0;
     // The messages of the error boxes shown since the last call, which the
     // driver closed as a user would.
-    virtual std::vector<std::string> TakeErrors() = 0;
+    virtual std::vector<std::string> DrainErrors() = 0;
 };
 
 // What a case found wrong.

@@ -371,7 +371,7 @@ contract::Rgb FormDriver::UsePalette(std::optional<contract::Rgb> answer)
     return {start.red(), start.green(), start.blue()};
 }
 
-std::vector<std::string> FormDriver::TakeErrors()
+std::vector<std::string> FormDriver::DrainErrors()
 {
     return std::exchange(errors_, {});
 }

@@ -18,7 +18,7 @@ std::unique_ptr<QObject> MakeTest();
 /*
  * The window as the tests use it: typing, marking with the mouse, clicking,
  * keys, as Qt Test sends them. Error boxes are closed as they open, and
- * their messages kept for TakeErrors().
+ * their messages kept for DrainErrors().
  */
 class FormDriver : public QObject, public contract::WindowDriver {
 public:
@@ -52,7 +52,7 @@ public:
     void CommitThroughInputMethod(std::u16string_view text) override;
     contract::UndoEntries ContextMenuUndoEntries() override;
     contract::Rgb UsePalette(std::optional<contract::Rgb> answer) override;
-    std::vector<std::string> TakeErrors() override;
+    std::vector<std::string> DrainErrors() override;
 
     // Whether the window is on the screen.
     bool shown() const;

@@ -24,11 +24,6 @@ QString FromUtf8(std::string_view utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-QString Code(std::size_t preset)
-{
-    return FromUtf8(markup::kPresets[preset].code);
-}
-
 } // namespace
 
 class TestForm1 : public QObject {

@@ -177,7 +177,7 @@ TEST_F(Form1Test, BoxThatRefusesTheTextSaysSo)
     driver->MarkWithMouse(0, 4);
     SendMessageW(driver->memo(), EM_SETLIMITTEXT, 20, 0);
     click("Button1");
-    EXPECT_EQ(driver->TakeErrors(), std::vector<std::string> {std::string(form1::kTextRefused)});
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {std::string(form1::kTextRefused)});
     EXPECT_EQ(text(), L"ogre and ogre");
     EXPECT_EQ(GetFocus(), driver->memo());
     driver->Undo();
@@ -336,7 +336,7 @@ TEST_P(RefusedStep, KeepsTextHistoryAndPlace)
         const std::string_view expected = row.step == Step::Command ? form1::kOutOfMemory
             : row.step == Step::Undo                                ? form1::kUndoRefused
                                                                     : form1::kRedoRefused;
-        EXPECT_EQ(driver->TakeErrors(), std::vector<std::string> {std::string(expected)});
+        EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {std::string(expected)});
         ASSERT_TRUE(behind.place().has_value()) << "no error box";
         for (const contract::BoxState &seen : {*behind.place(), driver->State()}) {
             EXPECT_EQ(seen.anchor, place.anchor);
@@ -366,7 +366,7 @@ TEST_P(RefusedStep, KeepsTextHistoryAndPlace)
         EXPECT_EQ(driver->Text(), plain) << "the command undone";
         break;
     }
-    EXPECT_EQ(driver->TakeErrors(), std::vector<std::string> {});
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {});
 }
 
 const RefusedStepRow kRefusedSteps[] = {
@@ -392,12 +392,12 @@ TEST_F(Form1Test, CommandThatCannotBeTakenBackHalfWaySaysSo)
         const RefusedChanges refused(driver->memo(), 2);
         click("Button1");
     }
-    EXPECT_EQ(driver->TakeErrors(), std::vector<std::string> {std::string(form1::kStepPartlyDone)});
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {std::string(form1::kStepPartlyDone)});
     const std::wstring half = L"|c" + Widen(form1::PresetCode("Button1")) + L"ogre|r, ogre and ogre";
     EXPECT_EQ(text(), half);
     driver->Undo();
     EXPECT_EQ(text(), half) << "nothing to undo";
-    EXPECT_EQ(driver->TakeErrors(), std::vector<std::string> {});
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {});
 }
 
 // Picks the item with the mnemonic `key` from the box's context menu.
@@ -437,7 +437,7 @@ TEST_F(Form1Test, UndoAndRedoFromEveryKeyAndTheMenu)
     EXPECT_EQ(text(), L"ogre and ogre") << "Rückgängig";
     ChooseFromContextMenu(*driver, L'r');
     EXPECT_EQ(text(), L"") << "Rückgängig, again";
-    EXPECT_EQ(driver->TakeErrors(), std::vector<std::string> {});
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {});
 }
 
 // Screen readers name an edit control by the label made right before it

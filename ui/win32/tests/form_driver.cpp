@@ -575,7 +575,7 @@ contract::Rgb FormDriver::UsePalette(std::optional<contract::Rgb> answer)
     return {GetRValue(start_), GetGValue(start_), GetBValue(start_)};
 }
 
-std::vector<std::string> FormDriver::TakeErrors()
+std::vector<std::string> FormDriver::DrainErrors()
 {
     return std::exchange(errorMessages, {});
 }

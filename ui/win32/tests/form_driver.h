@@ -20,7 +20,7 @@
  * messages go through the program's own message dispatch (IsDialogMessage
  * and all). The colour dialog is a stand-in that answers as the contract
  * asks; error boxes are closed as they open, and their messages kept for
- * TakeErrors().
+ * DrainErrors().
  *
  * The contract's positions count a line break as one character; the
  * driver's own helpers (marking, pointAt) count the box's "\r\n" as two.
@@ -60,7 +60,7 @@ public:
     void CommitThroughInputMethod(std::u16string_view text) override;
     contract::UndoEntries ContextMenuUndoEntries() override;
     contract::Rgb UsePalette(std::optional<contract::Rgb> answer) override;
-    std::vector<std::string> TakeErrors() override;
+    std::vector<std::string> DrainErrors() override;
 
     HWND memo() const { return form->control("Memo1"); }
     // The marked characters of the box, [start, end).
