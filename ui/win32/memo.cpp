@@ -65,9 +65,9 @@ private:
 // Up to this many tag ends go into the edit control one by one, each in its
 // place; a command with more replaces the control's whole text, which costs
 // about what pasting the text does. Under Wine, putting one tag end into a
-// 1 MB text costs about a twentieth of replacing the whole text
-// (win32_apply_color_bench), wherever it goes.
-constexpr std::size_t kTagEndsInPlace = 16;
+// 1 MB text costs between a thirtieth and a fortieth of replacing the whole
+// text (win32_apply_color_bench), wherever it goes.
+constexpr std::size_t kTagEndsInPlace = 32;
 
 // How a message that may change the text changes it, for the undo history;
 // nothing for one that never does.
