@@ -58,7 +58,8 @@ template <typename Char>
 std::basic_string<Char> RemoveTagEnds(std::basic_string<Char> colored, const ColorCommand<Char> &command)
 {
     for (std::size_t i = command.tagEndCount(); i-- > 0;) {
-        EXPECT_EQ(std::basic_string_view<Char>(colored).substr(command.tagEnd(i).position, command.tagEnd(i).text.size()),
+        EXPECT_EQ(
+            std::basic_string_view<Char>(colored).substr(command.tagEnd(i).position, command.tagEnd(i).text.size()),
             command.tagEnd(i).text);
         colored.erase(command.tagEnd(i).position, command.tagEnd(i).text.size());
     }

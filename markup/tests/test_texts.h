@@ -39,8 +39,7 @@ inline MarkedText Unmarked(std::u16string_view marked)
 }
 
 // `piece`, `times` times over.
-template <typename Char>
-std::basic_string<Char> Repeat(std::basic_string_view<Char> piece, std::size_t times)
+template <typename Char> std::basic_string<Char> Repeat(std::basic_string_view<Char> piece, std::size_t times)
 {
     std::basic_string<Char> repeated;
     repeated.reserve(piece.size() * times);

@@ -1,7 +1,7 @@
 #include "application.h"
 
-#include "ui/window_error.h"
 #include "ui/german_texts.h"
+#include "ui/window_error.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

@@ -3,8 +3,8 @@
 #include "markup/colorize.h"
 #include "memo.h"
 #include "u_prog.h"
-#include "ui/toolkit_strings.h"
 #include "ui/services.h"
+#include "ui/toolkit_strings.h"
 
 #include <QPushButton>
 #include <QTest>
