@@ -13,33 +13,65 @@ namespace markup {
 
 namespace {
 
-// The next place of `unit` in `text`, at or behind `from`; npos where there
-// is none. Bytes as the C library finds them fastest; UTF-16 code units
-// eight at a time where the processor compares that many at once (SSE2),
-// as std::u16string_view::find tests one after another.
-std::size_t FindUnit(std::string_view text, char unit, std::size_t from)
+#if defined(__SSE2__)
+// Sixteen bytes, or eight UTF-16 code units, at once.
+__m128i Load(const void *units)
 {
-    return text.find(unit, from);
+    return _mm_loadu_si128(static_cast<const __m128i *>(units));
 }
 
-std::size_t FindUnit(std::u16string_view text, char16_t unit, std::size_t from)
+__m128i Splat(char unit)
+{
+    return _mm_set1_epi8(unit);
+}
+
+__m128i Splat(char16_t unit)
+{
+    return _mm_set1_epi16(static_cast<short>(unit));
+}
+
+__m128i Equal(__m128i units, __m128i unit, char)
+{
+    return _mm_cmpeq_epi8(units, unit);
+}
+
+__m128i Equal(__m128i units, __m128i unit, char16_t)
+{
+    return _mm_cmpeq_epi16(units, unit);
+}
+#endif
+
+// The next place at or behind `from` where `first` stands and `last` stands
+// `distance` places further on, as at the start of an occurrence of a
+// selection from `first` to `last`; npos where there is none. Looking at both
+// ends passes over most places where the first character alone stands, as
+// "d" stands in "deals" and "seconds" before "damage" does. Sixteen bytes at
+// a time where the processor compares that many at once (SSE2). Not
+// inlined: in the loop of ForEachOccurrence it made the search half as slow
+// again where every character is an occurrence (BM_EveryCharacter).
+template <typename Char>
+[[gnu::noinline]] std::size_t FindCandidate(
+    std::basic_string_view<Char> text, Char first, Char last, std::size_t distance, std::size_t from)
 {
     std::size_t at = from;
 #if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi16(static_cast<short>(unit));
-    for (; at + 8 <= text.size(); at += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + at));
-        // Two bits of the mask for each unit that matches.
-        const auto matches = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted)));
+    constexpr std::size_t kUnits = sizeof(__m128i) / sizeof(Char);
+    const __m128i wantedFirst = Splat(first);
+    const __m128i wantedLast = Splat(last);
+    for (; at + distance + kUnits <= text.size(); at += kUnits) {
+        const __m128i both = _mm_and_si128(Equal(Load(text.data() + at), wantedFirst, Char {}),
+            Equal(Load(text.data() + at + distance), wantedLast, Char {}));
+        // sizeof(Char) bits of the mask for each place where both match.
+        const auto matches = static_cast<unsigned>(_mm_movemask_epi8(both));
         if (matches != 0)
-            return at + static_cast<std::size_t>(std::countr_zero(matches)) / 2;
+            return at + static_cast<std::size_t>(std::countr_zero(matches)) / sizeof(Char);
     }
 #endif
-    for (; at < text.size(); ++at) {
-        if (text[at] == unit)
+    for (; at + distance < text.size(); ++at) {
+        if (text[at] == first && text[at + distance] == last)
             return at;
     }
-    return std::u16string_view::npos;
+    return std::basic_string_view<Char>::npos;
 }
 
 // Whether an occurrence at `start` would cut a surrogate pair in two: the
@@ -84,12 +116,14 @@ void ForEachOccurrence(std::basic_string_view<Char> text, std::basic_string_view
 
     std::size_t matched = 0;
     for (std::size_t i = from; i < text.size(); ++i) {
-        // With nothing matched, the next candidate is the next place of the
-        // selection's first character, which the library finds fastest. Where
-        // the character at hand is one, as where occurrences follow each
-        // other closely, a call to the library would only cost.
+        // With nothing matched, no occurrence starts before the next place
+        // where the selection's first and last characters stand as in the
+        // selection, and no match that the search has to carry on starts
+        // among the characters passed over. Where the character at hand is
+        // the first one, as where occurrences follow each other closely, a
+        // call to look for that place would only cost.
         if (matched == 0 && text[i] != selection.front()) {
-            i = FindUnit(text, selection.front(), i);
+            i = FindCandidate(text, selection.front(), selection.back(), length - 1, i);
             if (i == std::basic_string_view<Char>::npos)
                 break;
         }
