@@ -1,11 +1,11 @@
 #!/bin/bash
-# Holds the window tests' desktop in a Wine prefix for a run of tests, and
-# lets it go again:
+# Holds Wine's server and the window tests' desktop in a Wine prefix for a
+# run of tests, and lets them go again:
 #   scripts/wine-desktop.sh hold [--headless] PREFIX HOLDER
 #   scripts/wine-desktop.sh release [--headless] PREFIX
 # HOLDER is the tests' desktop_holder.exe, kept running in the background
 # until the release (or for an hour at most). CTest runs the two around the
-# window tests.
+# tests (the wine_desktop fixture).
 set -euo pipefail
 . "$(dirname "$0")/wine-prefix.sh"
 

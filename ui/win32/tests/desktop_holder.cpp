@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-// Holds the window tests' desktop for a run of them under Wine
-// (scripts/wine-desktop.sh). Wine closes a desktop a second after the last
-// program on it has ended; a test that starts while it closes is left on a
-// desktop without its desktop window, where CreateWindowExW fails without
-// an error code. A program with a window on it keeps it open, until it is
-// ended or an hour has passed.
+// Holds Wine's server and the window tests' desktop for a run of tests under
+// Wine (scripts/wine-desktop.sh). Wine closes a desktop a second after the
+// last program on it has ended; a test that starts while it closes is left
+// on a desktop without its desktop window, where CreateWindowExW fails
+// without an error code. A program with a window on it keeps the desktop
+// open, and the server running, until it is ended or an hour has passed.
 int main()
 {
     if (!EnterTestsDesktop()) {

@@ -1,0 +1,25 @@
+# glintmark_discover_tests(TARGET [DISCOVERY_TIMEOUT SECONDS] [PROPERTIES ...])
+#
+# gtest_discover_tests for the project's GoogleTest programs. Cross-built,
+# they run under Wine, each test in a program of its own, while one program
+# holds Wine's server and the window tests' desktop (the wine_desktop
+# fixture of ui/win32/tests): Wine shuts its server down, and closes a
+# desktop, shortly after the last program has ended, and a program that
+# starts just then can fail to start, or to make a window.
+include(GoogleTest)
+
+function(glintmark_discover_tests target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "DISCOVERY_TIMEOUT" "PROPERTIES")
+    set(properties ${arg_PROPERTIES})
+    if(CMAKE_CROSSCOMPILING)
+        list(APPEND properties FIXTURES_REQUIRED wine_desktop)
+    endif()
+    set(options)
+    if(arg_DISCOVERY_TIMEOUT)
+        list(APPEND options DISCOVERY_TIMEOUT ${arg_DISCOVERY_TIMEOUT})
+    endif()
+    if(properties)
+        list(APPEND options PROPERTIES ${properties})
+    endif()
+    gtest_discover_tests(${target} ${options})
+endfunction()
