@@ -22,9 +22,8 @@
  * coloured text; and the undo and redo of each. Then what decides between
  * the two ways: what the box does for putting a number of tag ends in one
  * by one, against replacing its whole text, and the number of tag ends
- * where the two cost the same. Compare the times of
- * one run; each is the median of a few rounds, with the text put back before
- * each round.
+ * where the two cost the same. Compare the times of one run; each is the
+ * median of a few rounds, with the text put back before each round.
  */
 
 namespace {
