@@ -5,7 +5,10 @@
 # holds Wine's server and the window tests' desktop (the wine_desktop
 # fixture of ui/win32/tests): Wine shuts its server down, and closes a
 # desktop, shortly after the last program has ended, and a program that
-# starts just then can fail to start, or to make a window.
+# starts just then can fail to start, or to make a window. The list of a
+# program's tests is read under Wine too, before the tests run, where the
+# first program may wait for Wine's server and services to start: 60 seconds
+# unless DISCOVERY_TIMEOUT says otherwise, rather than GoogleTest's 5.
 include(GoogleTest)
 
 function(glintmark_discover_tests target)
@@ -14,10 +17,10 @@ function(glintmark_discover_tests target)
     if(CMAKE_CROSSCOMPILING)
         list(APPEND properties FIXTURES_REQUIRED wine_desktop)
     endif()
-    set(options)
-    if(arg_DISCOVERY_TIMEOUT)
-        list(APPEND options DISCOVERY_TIMEOUT ${arg_DISCOVERY_TIMEOUT})
+    if(NOT arg_DISCOVERY_TIMEOUT)
+        set(arg_DISCOVERY_TIMEOUT 60)
     endif()
+    set(options DISCOVERY_TIMEOUT ${arg_DISCOVERY_TIMEOUT})
     if(properties)
         list(APPEND options PROPERTIES ${properties})
     endif()
