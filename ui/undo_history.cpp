@@ -58,7 +58,13 @@ void UndoHistory::RecordEdit(Edit edit, EditKind kind, const Place &before, cons
     }
     Step &last = steps_[done_ - 1];
     auto &joined = std::get<Edit>(last.change);
-    bytes_ -= BytesOf(last);
+    // Room for the joined texts is made before either changes, so that
+    // where memory runs out the step is as it was: std::basic_string's
+    // reserve changes nothing where it throws, and the appends and the
+    // insertion below then take no memory.
+    const std::size_t held = BytesOf(last);
+    joined.removed.reserve(joined.removed.size() + edit.removed.size());
+    joined.inserted.reserve(joined.inserted.size() + edit.inserted.size());
     switch (kind) {
     case EditKind::Typing:
     case EditKind::Overtyping:
@@ -76,7 +82,7 @@ void UndoHistory::RecordEdit(Edit edit, EditKind kind, const Place &before, cons
     case EditKind::Other:
         break;
     }
-    bytes_ += BytesOf(last);
+    bytes_ = bytes_ - held + BytesOf(last);
     last.after = after;
 }
 

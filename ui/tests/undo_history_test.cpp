@@ -1,5 +1,7 @@
 #include "ui/undo_history.h"
 
+#include "ui/tests/failing_allocator.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -113,6 +115,53 @@ TEST(UndoHistory, ForgetsTheOldestStepsBeyondItsLimitButNeverTheNewest)
     history.Undone();
     EXPECT_EQ(history.ToUndo(), nullptr);
     EXPECT_NE(history.ToRedo(), nullptr);
+}
+
+// Where memory runs out while an edit joins the run before it, at any of the
+// allocations that the join makes, the step is as it was, and so is what the
+// history counts it as; with the memory, the same edit joins.
+TEST(UndoHistory, JoinsARunWhollyOrNotAtAll)
+{
+    struct Join {
+        const char *what;
+        Edit run;
+        Kind kind;
+        Edit edit;
+    };
+    const std::u16string longRun(20, u'o');
+    const Join joins[] = {
+        {"overtyping", {0, longRun, longRun}, Kind::Overtyping, {20, u"x", u"y"}},
+        {"typing", {0, u"", longRun}, Kind::Typing, {20, u"", u"y"}},
+        {"Backspace", {20, longRun, u""}, Kind::DeletingBackward, {19, u"x", u""}},
+        {"Delete", {0, longRun, u""}, Kind::DeletingForward, {0, u"x", u""}},
+    };
+    for (const Join &join : joins) {
+        SCOPED_TRACE(join.what);
+        for (std::size_t allowed = 0;; ++allowed) {
+            UndoHistory history;
+            history.RecordEdit(join.run, join.kind, kNowhere, kNowhere);
+            const std::size_t bytes = history.bytes();
+            const std::vector<std::string> steps = Undoable(history);
+            Edit edit = join.edit;
+            bool failed = false;
+            {
+                const failing_allocator::Armed armed(allowed);
+                try {
+                    history.RecordEdit(std::move(edit), join.kind, kNowhere, kNowhere);
+                } catch (const std::bad_alloc &) {
+                    failed = true;
+                }
+            }
+            if (!failed) {
+                EXPECT_GT(allowed, 0u) << "the join took no memory, so that none failed";
+                EXPECT_EQ(history.size(), 1u);
+                EXPECT_NE(Undoable(history), steps);
+                break;
+            }
+            EXPECT_EQ(Undoable(history), steps) << "after allocation " << allowed << " failed";
+            EXPECT_EQ(history.bytes(), bytes) << "after allocation " << allowed << " failed";
+        }
+    }
 }
 
 } // namespace
