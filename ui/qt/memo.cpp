@@ -4,6 +4,7 @@
 #include "ui/german_texts.h"
 #include "ui/scoped_flag.h"
 #include "ui/services.h"
+#include "ui/steps.h"
 #include "ui/text_box.h"
 #include "ui/toolkit_strings.h"
 #include "ui/window_error.h"
@@ -59,15 +60,15 @@ form1::UndoHistory::EditKind EditKindOf(const QKeyEvent *key, bool marked, bool 
 {
     using Kind = form1::UndoHistory::EditKind;
     if (key->matches(QKeySequence::DeleteStartOfWord) || key->key() == Qt::Key_Backspace)
-        return marked ? Kind::Other : Kind::DeletingBackward;
+        return form1::KindOfKeyEdit(Kind::DeletingBackward, marked);
     if (key->matches(QKeySequence::DeleteEndOfWord) || key->matches(QKeySequence::Delete))
-        return marked ? Kind::Other : Kind::DeletingForward;
+        return form1::KindOfKeyEdit(Kind::DeletingForward, marked);
     const QString text = key->text();
     const bool typed = !text.isEmpty() && (text.front().isPrint() || text.front() == QLatin1Char('\r'))
         && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!typed)
         return Kind::Other;
-    return overtyping && !marked ? Kind::Overtyping : Kind::Typing;
+    return form1::KindOfKeyEdit(overtyping ? Kind::Overtyping : Kind::Typing, marked);
 }
 
 } // namespace
@@ -121,20 +122,7 @@ public:
             edit_ = std::move(change);
             return;
         }
-        // Both as places in `text`: what the event has put in so far, and
-        // what the change takes out.
-        form1::Edit &sofar = *edit_;
-        const std::size_t start = std::min(sofar.start, change.start);
-        const std::size_t end = std::max(sofar.start + sofar.inserted.size(), change.start + change.removed.size());
-        const auto between = [text](std::size_t from, std::size_t to) {
-            return from < to ? form1::Utf16(text.mid(static_cast<qsizetype>(from), static_cast<qsizetype>(to - from)))
-                             : std::u16string_view();
-        };
-        std::u16string removed(between(start, sofar.start));
-        removed.append(sofar.removed).append(between(sofar.start + sofar.inserted.size(), end));
-        std::u16string inserted(between(start, change.start));
-        inserted.append(change.inserted).append(between(change.start + change.removed.size(), end));
-        sofar = {start, std::move(removed), std::move(inserted)};
+        edit_ = form1::Combined(*edit_, change, form1::Utf16(text));
     }
 
 private:
@@ -215,7 +203,7 @@ void TMemo::RecordDocumentChange(int position, int removed, int added)
         form1::Edit edit;
         if (start > oldLength || newLength + removedHere < oldLength
             || newLength + removedHere - oldLength > static_cast<std::size_t>(added)) {
-            edit = WholeTextEdit(WithLineFeeds(document()->toRawText()));
+            edit = form1::EditBetween(form1::Utf16(text_), form1::Utf16(WithLineFeeds(document()->toRawText())));
         } else {
             const std::size_t insertedHere = newLength + removedHere - oldLength;
             edit = {start, std::u16string(form1::Utf16(QStringView(text_).mid(position, removedHere))),
@@ -243,22 +231,6 @@ void TMemo::UndoUnrecordedChange()
         ShowPlace(shownPlace_);
         throw form1::WindowError(form1::kOutOfMemory);
     });
-}
-
-// Where `now` differs from text_: all between their common start and end.
-form1::Edit TMemo::WholeTextEdit(QString now) const
-{
-    const std::u16string_view before = form1::Utf16(text_);
-    const std::u16string_view after = form1::Utf16(now);
-    const std::size_t limit = std::min(before.size(), after.size());
-    std::size_t prefix = 0;
-    while (prefix < limit && before[prefix] == after[prefix])
-        ++prefix;
-    std::size_t suffix = 0;
-    while (suffix < limit - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-        ++suffix;
-    return {prefix, std::u16string(before.substr(prefix, before.size() - prefix - suffix)),
-        std::u16string(after.substr(prefix, after.size() - prefix - suffix))};
 }
 
 // Records the user's edit in the history, or in the step of the event that
@@ -412,8 +384,7 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
     if (!HaveMemoryForTags(command))
         throw form1::WindowError(form1::kOutOfMemory);
     const form1::Place before = CurrentPlace();
-    const auto moved = [&command](std::size_t position) { return command.ColoredPosition(position); };
-    const form1::Place after {moved(before.anchor), moved(before.caret), moved(before.top)};
+    const form1::Place after = form1::PlaceAfter(command, before);
     try {
         SetTags(command, true);
         try {

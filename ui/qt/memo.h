@@ -63,7 +63,6 @@ private:
     void RecordDocumentChange(int position, int removed, int added);
     void UndoUnrecordedChange();
     void RecordUserEdit(form1::Edit edit);
-    form1::Edit WholeTextEdit(QString now) const;
     void ReplaceText(std::size_t start, std::size_t length, const QString &with);
     void SetTags(const markup::ColorCommand<char16_t> &command, bool in);
     bool HaveMemoryForTags(const markup::ColorCommand<char16_t> &command) const;

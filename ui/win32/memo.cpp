@@ -6,6 +6,7 @@
 #include "ui/german_texts.h"
 #include "ui/scoped_flag.h"
 #include "ui/services.h"
+#include "ui/steps.h"
 #include "ui/text_box.h"
 #include "ui/toolkit_strings.h"
 #include "ui/window_error.h"
@@ -136,8 +137,7 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
     if (text_.size() + command.growth() > static_cast<std::size_t>(SendMessageW(handle_, EM_GETLIMITTEXT, 0, 0)))
         throw form1::WindowError(form1::kTextRefused);
     const form1::Place before = CurrentPlace();
-    const auto moved = [&command](std::size_t position) { return command.ColoredPosition(position); };
-    const form1::Place after {moved(before.anchor), moved(before.caret), moved(before.top)};
+    const form1::Place after = form1::PlaceAfter(command, before);
     const FrozenView frozen(handle_);
     const form1::ScopedFlag inside(insideChange_);
     try {
@@ -276,12 +276,7 @@ LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, form1::UndoH
         kind = form1::UndoHistory::EditKind::Overtyping;
     }
     const LRESULT result = HandleEditControlMessage(message, wParam, lParam);
-    // The deletion of a marking is a step of its own.
-    if ((kind == form1::UndoHistory::EditKind::DeletingBackward
-            || kind == form1::UndoHistory::EditKind::DeletingForward)
-        && before.anchor != before.caret)
-        kind = form1::UndoHistory::EditKind::Other;
-    RecordUserEdit(kind, &before);
+    RecordUserEdit(form1::KindOfKeyEdit(kind, before.anchor != before.caret), &before);
     return result;
 }
 
@@ -297,19 +292,10 @@ void TMemo::RecordUserEdit(form1::UndoHistory::EditKind kind, const form1::Place
         std::wstring now = WindowText(handle_);
         // The change lies at or behind the start of the marking, before and
         // after it, which places it within a run of equal characters.
-        const std::size_t limit
-            = std::min({before.anchor, before.caret, after.anchor, after.caret, text_.size(), now.size()});
-        const std::size_t prefix = static_cast<std::size_t>(
-            std::mismatch(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(limit), now.begin()).first
-            - text_.begin());
-        std::size_t suffix = 0;
-        while (suffix < text_.size() - prefix && suffix < now.size() - prefix
-            && text_[text_.size() - 1 - suffix] == now[now.size() - 1 - suffix])
-            ++suffix;
-        if (prefix + suffix == text_.size() && text_.size() == now.size())
+        form1::Edit edit = form1::EditBetween(
+            form1::Utf16(text_), form1::Utf16(now), std::min({before.anchor, before.caret, after.anchor, after.caret}));
+        if (edit.removed.empty() && edit.inserted.empty())
             return;
-        form1::Edit edit {prefix, std::u16string(form1::Utf16(text_).substr(prefix, text_.size() - prefix - suffix)),
-            std::u16string(form1::Utf16(now).substr(prefix, now.size() - prefix - suffix))};
         history_.RecordEdit(std::move(edit), kind, before, after);
         text_ = std::move(now);
     } catch (const std::bad_alloc &) {
