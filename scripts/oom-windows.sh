@@ -1,19 +1,24 @@
 #!/bin/bash
 # The Windows program running out of memory under Wine, driven like a user
 # would, as a sweep over the memory left and the steps that may run short: a
-# colour command, its undo (Ctrl+Z) and its redo (Ctrl+Y).
+# colour command, its undo (Ctrl+Z) and its redo (Ctrl+Y), a paste of 1 MB
+# behind the text (Ctrl+End, Ctrl+V), a cut of the whole text (Ctrl+A,
+# Ctrl+X), and the same paste behind a command on a 5 MB text.
 #   scripts/oom-windows.sh BUILD_DIR [MB_LEFT...]
 # BUILD_DIR is a Windows build with glintmark.exe, ui/layout_dump.exe,
 # ui/win32/tests/window_probe.exe and ui/win32/tests/top_area_hog.exe;
 # MB_LEFT defaults to 0 1 2 4 6 10 20 30 40.
-# OOM_STEPS chooses the steps (default "command undo redo"), OOM_PROGRAM
+# OOM_STEPS chooses the steps (default "command undo redo paste cut
+# paste-after-command"), OOM_PROGRAM
 # another build of the program (default BUILD_DIR/glintmark.exe).
 #
 # Each run is a program of its own, on an X server of its own with openbox.
-# It pastes a 2 MB text of 20,000 lines through the clipboard, double-clicks
-# "Schaden" on a line near the end, where pasting leaves the view, and does
-# with all the memory it needs what comes before the step (the command, for
-# an undo; the command and its undo, for a redo). Then it takes the free
+# It pastes a 2 MB text of 20,000 lines (5 MB of 50,000 for the paste after
+# a command) through the clipboard, double-clicks "Schaden" on a line near
+# the end, where pasting leaves the view, and does with all the memory it
+# needs what comes before the step (the command, for an undo or the paste
+# after it; the command and its undo, for a redo; the text to paste put on
+# the clipboard, or the whole text marked for the cut). Then it takes the free
 # address space away from the program, leaving MB_LEFT, with hog.exe of the
 # oom-hog tool (built from OOM_HOG_SOURCE, by default
 # /work/shared/tools/oom-hog/hog.cpp, into BUILD_DIR/oom), which reserves
@@ -28,7 +33,7 @@
 #   done      the step completed: the text is its result;
 #   kept      an error box named the step, the text, the marking and the top
 #             line are as before, and the step, taken again with memory,
-#             completes, so that the history is whole;
+#             completes, so that the history and the clipboard are whole;
 #   partly    an error box said that only some tags were put in or taken
 #             out, and the text is indeed neither before nor after;
 # and any other end is a fault: a crash (Wine's report of it is in the run's
@@ -44,7 +49,7 @@ run_under_xvfb "$0" "$@"
 build=$(realpath "$1")
 shift
 levels=${*:-0 1 2 4 6 10 20 30 40}
-steps=${OOM_STEPS:-command undo redo}
+steps=${OOM_STEPS:-command undo redo paste cut paste-after-command}
 hog_source=${OOM_HOG_SOURCE:-/work/shared/tools/oom-hog/hog.cpp}
 program=${OOM_PROGRAM:-$build/glintmark.exe}
 probe_program=$build/ui/win32/tests/window_probe.exe
@@ -66,19 +71,33 @@ wineserver --persistent=60 </dev/null >/dev/null 2>&1 || true
 on_exit 'wineserver -k 2>/dev/null || true'
 start_openbox
 
-# The text: 20,000 lines, 97 characters each, "Schaden" at the 24th; the
-# box has them with CR LF, 99 characters a line, and Rot colours "Schaden".
+# The texts: lines of 97 characters each, "Schaden" at the 24th; the box has
+# them with CR LF, 99 characters a line, and Rot colours "Schaden". plain.txt
+# has 20,000 of them, plain5.txt 50,000, pasted.txt 10,000 behind a line
+# break; red*.txt are the texts coloured, *-pasted.txt with pasted.txt
+# behind them, empty.txt is what a cut of the whole text leaves.
 line_stride=99
 word_offset=23
-awk 'BEGIN {
-    for (n = 0; n < 20000; n++)
-        printf "%sStufe %d: Verursacht 75 Schaden an allen Feinden im Umkreis von 300. Betaeubt das Ziel fuer 2 Sek.",
-            (n ? "\n" : ""), n % 10
-}' >"$work/plain.txt"
-sed 's/Schaden/|cFFFF0000Schaden|r/g' "$work/plain.txt" >"$work/red.txt"
-lines=$(($(wc -l <"$work/plain.txt") + 1))
-plain_length=$(($(wc -c <"$work/plain.txt") + lines - 1))
-red_length=$(($(wc -c <"$work/red.txt") + lines - 1))
+make_lines() {
+    awk -v count="$1" -v first="$2" 'BEGIN {
+        for (n = 0; n < count; n++)
+            printf "%sStufe %d: Verursacht 75 Schaden an allen Feinden im Umkreis von 300. Betaeubt das Ziel fuer 2 Sek.",
+                (n || first ? "\n" : ""), n % 10
+    }'
+}
+make_lines 20000 0 >"$work/plain.txt"
+make_lines 50000 0 >"$work/plain5.txt"
+make_lines 10000 1 >"$work/pasted.txt"
+: >"$work/empty.txt"
+for text in plain plain5; do
+    sed 's/Schaden/|cFFFF0000Schaden|r/g' "$work/$text.txt" >"$work/red${text#plain}.txt"
+done
+cat "$work/plain.txt" "$work/pasted.txt" >"$work/plain-pasted.txt"
+cat "$work/red5.txt" "$work/pasted.txt" >"$work/red5-pasted.txt"
+# box_length FILE: the length of the text of FILE in the box, with CR LF.
+box_length() {
+    echo $(($(wc -c <"$1") + $(wc -l <"$1")))
+}
 hog_list="$(winepath -w "$work/hog.txt" 2>/dev/null)"
 top_area_list="$(winepath -w "$work/top-area.txt" 2>/dev/null)"
 
@@ -170,12 +189,33 @@ take_step() {
     command) xdotool mousemove --window "$window" $(center Button1) click 1 ;; # Rot
     undo) xdotool key ctrl+z ;;
     redo) xdotool key ctrl+y ;;
+    paste | paste-after-command) xdotool key ctrl+v ;;
+    cut) xdotool key ctrl+x ;;
     esac
 }
 
+# prepare_step STEP: what the user does right before the step, also before
+# it is taken again: the text to paste on the clipboard and the caret at the
+# end, or the whole text marked.
+prepare_step() {
+    case $1 in
+    paste | paste-after-command)
+        xclip -selection clipboard <"$work/pasted.txt"
+        xdotool key ctrl+End
+        ;;
+    cut) xdotool key ctrl+a ;;
+    esac
+    sleep 0.3
+}
+
 # copied_text_is FILE: the box's text, copied with Ctrl+A and Ctrl+C, is that
-# of FILE (Wine's X clipboard has LF where the box has CR LF).
+# of FILE (Wine's X clipboard has LF where the box has CR LF); an empty box,
+# whose copy leaves the clipboard as it was, is told by its length.
 copied_text_is() {
+    if [ ! -s "$1" ]; then
+        [ "$(field length "$(probe state)")" = 0 ]
+        return
+    fi
     xdotool key ctrl+a ctrl+c
     for _ in $(seq 50); do
         xclip -o -selection clipboard 2>/dev/null | cmp -s - "$1" && return 0
@@ -190,34 +230,41 @@ not_set_up() {
 
 # run STEP MB_LEFT: one run; sets $outcome, and returns 1 on a fault.
 run() {
-    local step=$1 left=$2 before after before_length after_length message expected state place
+    local step=$1 left=$2 text=plain before after before_length after_length message expected state place
     log=$work/$step-$left.log
     : >"$log"
     case $step in
-    undo) before=$work/red.txt after=$work/plain.txt before_length=$red_length after_length=$plain_length ;;
-    *) before=$work/plain.txt after=$work/red.txt before_length=$plain_length after_length=$red_length ;;
+    command) before=plain after=red expected=kColorRefused ;;
+    undo) before=red after=plain expected=kUndoRefused ;;
+    redo) before=plain after=red expected=kRedoRefused ;;
+    paste) before=plain after=plain-pasted expected=kPasteRefused ;;
+    cut) before=plain after=empty expected=kCutRefused ;;
+    paste-after-command) text=plain5 before=red5 after=red5-pasted expected=kPasteRefused ;;
     esac
-    case $step in
-    command) expected=kOutOfMemory ;;
-    undo) expected=kUndoRefused ;;
-    redo) expected=kRedoRefused ;;
-    esac
+    before=$work/$before.txt
+    after=$work/$after.txt
+    before_length=$(box_length "$before")
+    after_length=$(box_length "$after")
 
     start_window wine "$program" 2>>"$log"
     xdotool windowactivate --sync "$window"
     xdotool mousemove --window "$window" $(center Memo1) click 1
-    xclip -selection clipboard <"$work/plain.txt"
+    xclip -selection clipboard <"$work/$text.txt"
     xdotool key ctrl+v
-    wait_for_length "$plain_length" || { not_set_up "the paste did not arrive"; return 1; }
+    wait_for_length "$(box_length "$work/$text.txt")" || { not_set_up "the paste did not arrive"; return 1; }
     mark_word || { not_set_up "no double click marked \"Schaden\""; return 1; }
-    if [ "$step" != command ]; then
+    case $step in
+    undo | redo | paste-after-command)
         take_step command
-        wait_for_length "$red_length" || { not_set_up "the command did not complete with memory"; return 1; }
-    fi
+        wait_for_length "$(box_length "$work/red${text#plain}.txt")" ||
+            { not_set_up "the command did not complete with memory"; return 1; }
+        ;;
+    esac
     if [ "$step" = redo ]; then
         take_step undo
-        wait_for_length "$plain_length" || { not_set_up "the undo did not complete with memory"; return 1; }
+        wait_for_length "$before_length" || { not_set_up "the undo did not complete with memory"; return 1; }
     fi
+    prepare_step "$step"
     state=$(probe state)
     place="$(field marking "$state") top $(field top "$state")"
 
@@ -272,6 +319,7 @@ run() {
     copied_text_is "$before" ||
         faults="$faults; the text was lost (the box holds $(field length "$(probe state)") characters)"
     if [ -z "$faults" ]; then
+        prepare_step "$step"
         take_step "$step"
         wait_for_length "$after_length" && [ -z "$(error_box)" ] ||
             faults="$faults; taken again with memory, the step failed"
@@ -285,12 +333,12 @@ run() {
 
 fault_count=0
 for step in $steps; do
-    printf '%-8s %8s   %s\n' "$step" "MB left" outcome
+    printf '%-20s %8s   %s\n' "$step" "MB left" outcome
     for left in $levels; do
         run "$step" "$left" 2>>"$work/sweep.log" || fault_count=$((fault_count + 1))
         kill "$program_pid" 2>/dev/null || true
         wait "$program_pid" 2>/dev/null || true
-        printf '%-8s %8s   %s\n' "" "$left" "$outcome"
+        printf '%-20s %8s   %s\n' "" "$left" "$outcome"
     done
 done
 echo "$fault_count fault(s)"

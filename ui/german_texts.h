@@ -13,21 +13,37 @@ namespace form1 {
 
 // The error boxes' caption and the window's own messages, in UTF-8.
 inline constexpr std::string_view kErrorCaption = "Glintmark";
-inline constexpr std::string_view kOutOfMemory
-    = "Für diesen Befehl reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
-inline constexpr std::string_view kTextRefused
-    = "Das Textfeld nimmt den gefärbten Text nicht auf. Der Text bleibt, wie er war.";
+// A step refused for want of memory, named, with the text, its history, the
+// marking and the view as they were.
+inline constexpr std::string_view kColorRefused
+    = "Für das Färben reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
+inline constexpr std::string_view kPasteRefused
+    = "Für Einfügen reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
+inline constexpr std::string_view kCutRefused
+    = "Für Ausschneiden reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
+inline constexpr std::string_view kDeleteRefused
+    = "Für Löschen reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
+inline constexpr std::string_view kTypingRefused
+    = "Für die Eingabe reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
+inline constexpr std::string_view kDropRefused
+    = "Für das Ablegen des Textes reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
 inline constexpr std::string_view kUndoRefused
     = "Für Rückgängig reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
 inline constexpr std::string_view kRedoRefused
     = "Für Wiederherstellen reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
+// Memory ran out where the window knows no better what for.
+inline constexpr std::string_view kOutOfMemory
+    = "Für diesen Befehl reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
+inline constexpr std::string_view kTextRefused
+    = "Das Textfeld nimmt den gefärbten Text nicht auf. Der Text bleibt, wie er war.";
 inline constexpr std::string_view kStepPartlyDone
     = "Der Arbeitsspeicher reichte nur für einen Teil der Farbtags: Einige stehen im Text, andere nicht. "
       "Der Verlauf für Rückgängig ist gelöscht.";
 inline constexpr std::string_view kUnknownError = "Unbekannter Fehler";
 // All of the messages above.
 inline constexpr std::string_view kOwnMessages[]
-    = {kOutOfMemory, kTextRefused, kUndoRefused, kRedoRefused, kStepPartlyDone, kUnknownError};
+    = {kColorRefused, kPasteRefused, kCutRefused, kDeleteRefused, kTypingRefused, kDropRefused, kUndoRefused,
+        kRedoRefused, kOutOfMemory, kTextRefused, kStepPartlyDone, kUnknownError};
 
 // The Windows box's context menu: its entries, with their keys behind a tab.
 inline constexpr std::string_view kMenuUndo = "&Rückgängig\tStrg+Z";

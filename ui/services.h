@@ -1,10 +1,13 @@
 #pragma once
 
 #include "markup/colorize.h"
+#include "ui/german_texts.h"
 #include "ui/undo_history.h"
+#include "ui/window_error.h"
 
 #include <cstddef>
 #include <functional>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,11 +46,16 @@ struct Services {
 };
 
 // The colour command of ApplyColor: the occurrences of `selection` in the
-// box's `text`, as `find` gives them, coloured with `code`.
+// box's `text`, as `find` gives them, coloured with `code`. Where there is
+// not the memory for them, the command is refused with kColorRefused.
 inline markup::ColorCommand<char16_t> MakeColorCommand(
     const OccurrenceFinder &find, std::u16string_view text, std::u16string_view selection, std::string_view code)
 {
-    return {find(text, selection), selection.size(), std::u16string(code.begin(), code.end())};
+    try {
+        return {find(text, selection), selection.size(), std::u16string(code.begin(), code.end())};
+    } catch (const std::bad_alloc &) {
+        throw WindowError(kColorRefused);
+    }
 }
 
 } // namespace form1

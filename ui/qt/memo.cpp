@@ -55,36 +55,61 @@ bool ReplacesWholeText(std::size_t textLength, const markup::ColorCommand<char16
     return 700 * command.tagEndCount() > textLength;
 }
 
-// How a key changes the text, for the undo history, where it does.
-form1::UndoHistory::EditKind EditKindOf(const QKeyEvent *key, bool marked, bool overtyping)
+// What a key does to the text: the kind of its edit for the undo history,
+// the message that refuses it where memory is short (none for a key that
+// edits nothing), and how much it may take out and put in, as the box asks
+// for the memory before Qt makes the change. A paste asks for its own once
+// the pasted text is known (insertFromMimeData).
+struct KeyEdit {
+    form1::UndoHistory::EditKind kind;
+    std::string_view refusal;
+    std::size_t removed;
+    std::size_t inserted;
+};
+
+KeyEdit KeyEditOf(const QKeyEvent *key, const QTextCursor &cursor, bool overtyping)
 {
     using Kind = form1::UndoHistory::EditKind;
+    const bool marked = cursor.hasSelection();
+    const auto marking = static_cast<std::size_t>(cursor.selectionEnd() - cursor.selectionStart());
+    if (key->matches(QKeySequence::Paste) || (key->key() == Qt::Key_Insert && key->modifiers() == Qt::ShiftModifier))
+        return {Kind::Other, form1::kPasteRefused, 0, 0};
+    if (key->matches(QKeySequence::Cut))
+        return {Kind::Other, form1::kCutRefused, marking, 0};
+    // Without a marking, a deletion takes out at most the paragraph (a
+    // word, or the line break at its end).
+    const std::size_t deleted = marked ? marking : static_cast<std::size_t>(cursor.block().length());
     if (key->matches(QKeySequence::DeleteStartOfWord) || key->key() == Qt::Key_Backspace)
-        return form1::KindOfKeyEdit(Kind::DeletingBackward, marked);
+        return {form1::KindOfKeyEdit(Kind::DeletingBackward, marked), form1::kDeleteRefused, deleted, 0};
     if (key->matches(QKeySequence::DeleteEndOfWord) || key->matches(QKeySequence::Delete))
-        return form1::KindOfKeyEdit(Kind::DeletingForward, marked);
+        return {form1::KindOfKeyEdit(Kind::DeletingForward, marked), form1::kDeleteRefused, deleted, 0};
     const QString text = key->text();
     const bool typed = !text.isEmpty() && (text.front().isPrint() || text.front() == QLatin1Char('\r'))
         && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!typed)
-        return Kind::Other;
-    return form1::KindOfKeyEdit(overtyping ? Kind::Overtyping : Kind::Typing, marked);
+        return {Kind::Other, {}, 0, 0};
+    // Overtyping takes out the character behind the caret.
+    return {form1::KindOfKeyEdit(overtyping ? Kind::Overtyping : Kind::Typing, marked), form1::kTypingRefused,
+        marked ? marking : 2, static_cast<std::size_t>(text.size())};
 }
 
 } // namespace
 
 /*
  * One event of the user's that may edit the text (a key, a drop, an input
- * method's text): what it changes is one step of the history, of the kind
- * given. A key that overtypes, for one, takes a character out and puts one in
- * as two changes of the document.
+ * method's text, an entry of the context menu): what it changes is one step
+ * of the history, of the kind given. A key that overtypes, for one, takes a
+ * character out and puts one in as two changes of the document. Where the
+ * box refuses the event's edit for want of memory, the error box says so,
+ * with the message given, once Qt is done with the event.
  */
 class TMemo::OneStep {
 public:
-    OneStep(TMemo *memo, form1::UndoHistory::EditKind kind)
+    OneStep(TMemo *memo, form1::UndoHistory::EditKind kind, std::string_view refusal)
         : memo_(memo)
         , outer_(memo->step_)
         , kind_(kind)
+        , refusal_(refusal)
         , before_(memo->CurrentPlace())
     {
         if (outer_ == nullptr)
@@ -98,7 +123,14 @@ public:
         if (outer_ != nullptr)
             return;
         memo_->step_ = nullptr;
-        if (edit_) {
+        if (waiting_) {
+            // Painted now, while the wait cursor still shows.
+            memo_->viewport()->repaint();
+            waiting_.reset();
+        }
+        if (refused_) {
+            TApplication::Reported([this] { throw form1::WindowError(refusal_); });
+        } else if (edit_) {
             TApplication::Reported([this] {
                 try {
                     memo_->history_.RecordEdit(*edit_, kind_, before_, memo_->CurrentPlace());
@@ -107,11 +139,33 @@ public:
                     // it back, so that the history still fits the text.
                     memo_->ReplaceText(edit_->start, edit_->inserted.size(), form1::FromUtf16<QString>(edit_->removed));
                     memo_->ShowPlace(before_);
-                    throw form1::WindowError(form1::kOutOfMemory);
+                    throw form1::WindowError(refusal_);
                 }
             });
         }
         memo_->shownPlace_ = memo_->CurrentPlace();
+    }
+
+    std::string_view refusal() const { return outer_ != nullptr ? outer_->refusal() : refusal_; }
+
+    // The event's edit is refused: it changes nothing, and the error box
+    // says so when the event is done.
+    void Refuse()
+    {
+        if (outer_ != nullptr)
+            outer_->Refuse();
+        else
+            refused_ = true;
+    }
+
+    // The event may take long: the wait cursor shows until the box has
+    // painted what it did.
+    void Wait()
+    {
+        if (outer_ != nullptr)
+            outer_->Wait();
+        else if (!waiting_)
+            waiting_.emplace();
     }
 
     // Adds a change of the document, made to `text` (the box's text before
@@ -129,8 +183,11 @@ private:
     TMemo *memo_;
     OneStep *outer_;
     form1::UndoHistory::EditKind kind_;
+    std::string_view refusal_;
     form1::Place before_;
     std::optional<form1::Edit> edit_;
+    bool refused_ = false;
+    std::optional<WaitCursor> waiting_;
 };
 
 TMemo::TMemo(QWidget *parent)
@@ -216,20 +273,22 @@ void TMemo::RecordDocumentChange(int position, int removed, int added)
         // that knows no exceptions: the box takes the change back once they
         // are done with it, as it would have if the change had failed.
         undoingUnrecorded_ = true;
-        QMetaObject::invokeMethod(this, &TMemo::UndoUnrecordedChange, Qt::QueuedConnection);
+        const std::string_view refusal = step_ != nullptr ? step_->refusal() : form1::kOutOfMemory;
+        QMetaObject::invokeMethod(
+            this, [this, refusal] { UndoUnrecordedChange(refusal); }, Qt::QueuedConnection);
     }
 }
 
-void TMemo::UndoUnrecordedChange()
+void TMemo::UndoUnrecordedChange(std::string_view refusal)
 {
-    TApplication::Reported([this] {
+    TApplication::Reported([this, refusal] {
         {
             const form1::ScopedFlag changing(changingText_);
             const auto done = qScopeGuard([this] { undoingUnrecorded_ = false; });
             document()->setPlainText(text_);
         }
         ShowPlace(shownPlace_);
-        throw form1::WindowError(form1::kOutOfMemory);
+        throw form1::WindowError(refusal);
     });
 }
 
@@ -283,6 +342,23 @@ bool TMemo::HaveMemoryForTags(const markup::ColorCommand<char16_t> &command) con
     return HaveMemory(copies * characters * sizeof(char16_t) + kPerOccurrence * command.starts().size() + kSlack);
 }
 
+// The same for an edit of the user's that takes out `removed` characters
+// and puts in `inserted`: the document's text buffer and the box's copy may
+// each move to a larger block, and what the edit takes out and puts in is
+// copied several times over (the clipboard's text, the fragment that Qt
+// pastes from, the history's edit, the box's copy of both) and laid out
+// anew. Measured on Qt 6.4, a paste of 2 MB into 10 MB, or a cut of 5 MB of
+// it, survives with 20 to 30 MB left; this asks for about three times that.
+bool TMemo::HaveMemoryForEdit(std::size_t removed, std::size_t inserted) const
+{
+    constexpr std::size_t kCopiesOfTheText = 2;
+    constexpr std::size_t kCopiesOfTheChange = 6;
+    constexpr std::size_t kSlack = 8 << 20;
+    const std::size_t characters = static_cast<std::size_t>(text_.size()) + inserted;
+    return HaveMemory(
+        (kCopiesOfTheText * characters + kCopiesOfTheChange * (removed + inserted)) * sizeof(char16_t) + kSlack);
+}
+
 bool TMemo::HaveMemory(std::size_t bytes) const
 {
     if (haveMemory_)
@@ -333,9 +409,20 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
     // the layout of every paragraph between the first and the last.
     QTextCursor cursor(document());
     QTextBlock paragraph;
-    const auto blockDone = qScopeGuard([&] {
-        if (paragraph.isValid())
+    // The document lays out the paragraph as its edit block ends, which may
+    // run out of memory too: the block counts as ended all the same.
+    const auto endParagraph = [&] {
+        if (paragraph.isValid()) {
+            paragraph = QTextBlock();
             cursor.endEditBlock();
+        }
+    };
+    // An edit block left open would keep the document from ever laying out
+    // again; on the way out of an error, its end may fail once more.
+    const auto blockDone = qScopeGuard([&] {
+        try {
+            endParagraph();
+        } catch (...) { }
     });
     // The text of a plain text box has one format throughout; taking it once
     // spares every insertion the lookup of its own.
@@ -348,8 +435,7 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
         const auto end = command.tagEnd(index);
         cursor.setPosition(static_cast<int>(end.position));
         if (cursor.block() != paragraph) {
-            if (paragraph.isValid())
-                cursor.endEditBlock();
+            endParagraph();
             paragraph = cursor.block();
             cursor.beginEditBlock();
         }
@@ -364,17 +450,39 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
     try {
         for (; moved < count; ++moved)
             move(moved, in);
+        endParagraph();
     } catch (...) {
         try {
             while (moved-- > 0)
                 move(moved, !in);
+            endParagraph();
         } catch (...) {
-            text_ = WithLineFeeds(document()->toRawText());
-            throw form1::WindowError(form1::kStepPartlyDone);
+            FollowDocument();
+            // Where only the layout of the last change failed, every tag
+            // end is back where it was.
+            if (text_.size() != size)
+                throw form1::WindowError(form1::kStepPartlyDone);
         }
         throw;
     }
     changeCopy(in);
+}
+
+// Where a command's tags went in or out only part-way, and memory ran out
+// even for taking them back, the box's copy becomes what the document holds,
+// read character by character into the room made for it before the step
+// (SetTags): a copy of the document's text would take memory, which is what
+// ran out. No part of a command makes the text longer than all of it.
+void TMemo::FollowDocument() noexcept
+{
+    const QTextDocument *shown = document();
+    const int length = shown->characterCount() - 1;
+    text_.resize(length);
+    QChar *copy = text_.data();
+    for (int position = 0; position < length; ++position) {
+        const QChar character = shown->characterAt(position);
+        copy[position] = character == QChar::ParagraphSeparator ? QChar(u'\n') : character;
+    }
 }
 
 void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
@@ -382,7 +490,7 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
     if (command.empty())
         return;
     if (!HaveMemoryForTags(command))
-        throw form1::WindowError(form1::kOutOfMemory);
+        throw form1::WindowError(form1::kColorRefused);
     const form1::Place before = CurrentPlace();
     const form1::Place after = form1::PlaceAfter(command, before);
     try {
@@ -395,7 +503,7 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
         }
     } catch (const std::bad_alloc &) {
         ShowPlace(before);
-        throw form1::WindowError(form1::kOutOfMemory);
+        throw form1::WindowError(form1::kColorRefused);
     } catch (const form1::WindowError &) {
         history_.Clear();
         throw;
@@ -488,7 +596,15 @@ void TMemo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    const OneStep step(this, EditKindOf(event, textCursor().hasSelection(), overwriteMode()));
+    const KeyEdit edit = KeyEditOf(event, textCursor(), overwriteMode());
+    OneStep step(this, edit.kind, edit.refusal);
+    if (!edit.refusal.empty() && !HaveMemoryForEdit(edit.removed, edit.inserted)) {
+        event->accept();
+        step.Refuse();
+        return;
+    }
+    if (edit.refusal == form1::kCutRefused || edit.refusal == form1::kPasteRefused)
+        step.Wait();
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && event->modifiers().testFlag(Qt::ShiftModifier)) {
         // QPlainTextEdit breaks the line with a line separator (U+2028) on
@@ -505,13 +621,36 @@ void TMemo::keyPressEvent(QKeyEvent *event)
 
 void TMemo::inputMethodEvent(QInputMethodEvent *event)
 {
-    const OneStep step(this, form1::UndoHistory::EditKind::Other);
+    OneStep step(this, form1::UndoHistory::EditKind::Other, form1::kTypingRefused);
+    const QTextCursor cursor = textCursor();
+    const auto replaced = static_cast<std::size_t>(
+        std::max(cursor.selectionEnd() - cursor.selectionStart(), event->replacementLength()));
+    const auto composed = static_cast<std::size_t>(event->commitString().size() + event->preeditString().size());
+    if (!HaveMemoryForEdit(replaced, composed)) {
+        event->accept();
+        step.Refuse();
+        return;
+    }
     QPlainTextEdit::inputMethodEvent(event);
 }
 
 void TMemo::dropEvent(QDropEvent *event)
 {
-    const OneStep step(this, form1::UndoHistory::EditKind::Other);
+    OneStep step(this, form1::UndoHistory::EditKind::Other, form1::kDropRefused);
+    // Dropped on the box, the marked text that the user drags moves: Qt
+    // takes it out before it puts the drop in, so the memory for both is
+    // asked for first.
+    const QTextCursor cursor = textCursor();
+    const auto marking = static_cast<std::size_t>(cursor.selectionEnd() - cursor.selectionStart());
+    const QMimeData *dropped = event->mimeData();
+    const auto inserted
+        = static_cast<std::size_t>(dropped != nullptr && dropped->hasText() ? dropped->text().size() : 0);
+    if (!HaveMemoryForEdit(marking, inserted)) {
+        event->ignore();
+        step.Refuse();
+        return;
+    }
+    step.Wait();
     QPlainTextEdit::dropEvent(event);
 }
 
@@ -601,7 +740,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent *event)
     // reports nothing marked.
     if (event->button() == Qt::MiddleButton) {
         report();
-        const OneStep step(this, form1::UndoHistory::EditKind::Other);
+        const OneStep step(this, form1::UndoHistory::EditKind::Other, form1::kPasteRefused);
         QPlainTextEdit::mouseReleaseEvent(event);
     } else {
         QPlainTextEdit::mouseReleaseEvent(event);
@@ -617,16 +756,28 @@ void TMemo::contextMenuEvent(QContextMenuEvent *event)
         emit mouseReleased(Qt::RightButton, event->modifiers(), event->pos());
 
     // The box's own menu, whose undo and redo go the way of the keys, and
-    // are there where the box's history has a step to take.
+    // are there where the box's history has a step to take; its cut, paste
+    // and delete are steps of the user's, each asking for its memory first,
+    // as the keys are.
     QMenu *menu = createStandardContextMenu(event->pos());
-    for (const auto &[name, undo] : {std::pair {"edit-undo", true}, std::pair {"edit-redo", false}}) {
+    const auto replace = [menu, this](const char *name, auto choose) {
         if (auto *action = menu->findChild<QAction *>(QLatin1String(name))) {
             disconnect(action, &QAction::triggered, nullptr, nullptr);
-            action->setEnabled((undo ? history_.ToUndo() : history_.ToRedo()) != nullptr);
-            connect(action, &QAction::triggered, this,
-                [this, undo = undo] { TApplication::Reported([&] { UndoOrRedo(undo); }); });
+            connect(action, &QAction::triggered, this, choose);
+            return action;
         }
+        return static_cast<QAction *>(nullptr);
+    };
+    for (const auto &[name, undo] : {std::pair {"edit-undo", true}, std::pair {"edit-redo", false}}) {
+        if (QAction *action = replace(name, [this, undo = undo] { TApplication::Reported([&] { UndoOrRedo(undo); }); }))
+            action->setEnabled((undo ? history_.ToUndo() : history_.ToRedo()) != nullptr);
     }
+    replace("edit-cut", [this] { CutOrDeleteMarking(form1::kCutRefused); });
+    replace("edit-delete", [this] { CutOrDeleteMarking(form1::kDeleteRefused); });
+    replace("edit-paste", [this] {
+        const OneStep step(this, form1::UndoHistory::EditKind::Other, form1::kPasteRefused);
+        paste();
+    });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
@@ -638,12 +789,46 @@ QMimeData *TMemo::createMimeDataFromSelection() const
     return mime;
 }
 
+// The marked text cut to the clipboard, or deleted: a step of its own, as the
+// context menu's entries make it.
+void TMemo::CutOrDeleteMarking(std::string_view refusal)
+{
+    OneStep step(this, form1::UndoHistory::EditKind::Other, refusal);
+    QTextCursor cursor = textCursor();
+    if (!HaveMemoryForEdit(static_cast<std::size_t>(cursor.selectionEnd() - cursor.selectionStart()), 0)) {
+        step.Refuse();
+        return;
+    }
+    step.Wait();
+    if (refusal == form1::kCutRefused) {
+        cut();
+    } else {
+        cursor.removeSelectedText();
+        setTextCursor(cursor);
+    }
+}
+
+// Every paste comes this way: the keys, the context menu, a middle click and
+// a drop.
 void TMemo::insertFromMimeData(const QMimeData *source)
 {
     // Qt 6.4's QWidgetTextControl::insertFromMimeData looks at the first of
     // the pasted formats without asking whether there is one, and crashes on
     // an empty clipboard, or on a middle click where no program offers an
     // X11 selection.
-    if (!source->formats().isEmpty())
-        QPlainTextEdit::insertFromMimeData(source);
+    if (source->formats().isEmpty())
+        return;
+    const QTextCursor cursor = textCursor();
+    const auto marking = static_cast<std::size_t>(cursor.selectionEnd() - cursor.selectionStart());
+    // What Qt pastes into a plain text box: the text, where there is one.
+    const auto pasted = static_cast<std::size_t>(source->hasText() ? source->text().size() : 0);
+    // A paste from outside any event of the box's (a program's call of
+    // paste()) is a step of its own, refused as one.
+    OneStep step(this, form1::UndoHistory::EditKind::Other, form1::kPasteRefused);
+    if (!HaveMemoryForEdit(marking, pasted)) {
+        step.Refuse();
+        return;
+    }
+    step.Wait();
+    QPlainTextEdit::insertFromMimeData(source);
 }

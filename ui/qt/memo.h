@@ -61,11 +61,14 @@ private:
     class OneStep;
 
     void RecordDocumentChange(int position, int removed, int added);
-    void UndoUnrecordedChange();
+    void UndoUnrecordedChange(std::string_view refusal);
     void RecordUserEdit(form1::Edit edit);
     void ReplaceText(std::size_t start, std::size_t length, const QString &with);
     void SetTags(const markup::ColorCommand<char16_t> &command, bool in);
+    void FollowDocument() noexcept;
     bool HaveMemoryForTags(const markup::ColorCommand<char16_t> &command) const;
+    bool HaveMemoryForEdit(std::size_t removed, std::size_t inserted) const;
+    void CutOrDeleteMarking(std::string_view refusal);
     // Whether `bytes` can be had now, asked of the stand-in where a test
     // gave one.
     bool HaveMemory(std::size_t bytes) const;

@@ -97,5 +97,6 @@ void OutOfMemoryKeepsTheText(WindowDriver &driver, Checks &checks);
 void ErrorAfterThePaletteShowsOverTheWindow(WindowDriver &driver, Checks &checks);
 void HistoryGoesOnAfterAnError(WindowDriver &driver, Checks &checks);
 void RefusedUndoAndRedoKeepTheText(WindowDriver &driver, Checks &checks);
+void RefusedEditsKeepTheText(WindowDriver &driver, Checks &checks);
 
 } // namespace contract

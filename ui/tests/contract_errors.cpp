@@ -50,7 +50,7 @@ void OutOfMemoryKeepsTheText(WindowDriver &driver, Checks &checks)
     CommandFailsAndKeepsTheText(
         driver, checks,
         [](std::u16string_view, std::u16string_view) -> std::vector<std::size_t> { throw std::bad_alloc(); },
-        form1::kOutOfMemory);
+        form1::kColorRefused);
 }
 
 // The colour dialog has just closed when the command fails: the error box
@@ -117,6 +117,64 @@ void RefusedUndoAndRedoKeepTheText(WindowDriver &driver, Checks &checks)
     starved = false;
     driver.Redo();
     checks.Equal(driver.Text(), colored.text, "the text after redo with memory");
+}
+
+// Every edit of the user's asks for its memory first. Refused, the error box
+// names it, and the text, the marking, the view and the history are as they
+// were; with the memory, the same edit is made, and undo takes it back.
+void RefusedEditsKeepTheText(WindowDriver &driver, Checks &checks)
+{
+    bool starved = false;
+    driver.StartWindow({.haveMemory = [&starved](std::span<const std::size_t>) { return !starved; }});
+    const std::u16string lines = ThreeHundredLines();
+    driver.Paste(lines);
+    driver.ScrollTo(lines.find(u"L200"));
+    const std::size_t grunt = lines.find(u"grunt", lines.find(u"L202"));
+    driver.MarkWithMouse(grunt, grunt + 5);
+    driver.Click(Button("Rot"));
+    const std::u16string colored = Colorized(lines, u"grunt", Button("Rot"));
+
+    const struct {
+        const char *what;
+        EditKey key;
+        std::u16string_view typed;
+        std::string_view message;
+        std::u16string_view replacement;
+    } edits[] = {
+        {"typing", {}, u"x", form1::kTypingRefused, u"x"},
+        {"Backspace", EditKey::Backspace, {}, form1::kDeleteRefused, u""},
+        {"Delete", EditKey::Delete, {}, form1::kDeleteRefused, u""},
+        {"a cut", EditKey::Cut, {}, form1::kCutRefused, u""},
+        {"a paste", EditKey::Paste, {}, form1::kPasteRefused, u"pasted"},
+    };
+    const std::size_t marked = colored.find(u"L205");
+    for (const auto &edit : edits) {
+        const auto make = [&] {
+            if (edit.typed.empty())
+                driver.PressInBox(edit.key);
+            else
+                driver.Type(edit.typed);
+        };
+        // A cut with memory puts what it cut there.
+        driver.PutOnClipboard(u"pasted");
+        driver.MarkWithKeyboard(marked, marked + 4);
+        const Seen before = Look(driver);
+        starved = true;
+        make();
+        starved = false;
+        checks.Equal(driver.DrainErrors(), {std::string(edit.message)}, std::string("error boxes after ") + edit.what);
+        ExpectSeen(checks, Look(driver), before, std::string("after the refused ") + edit.what);
+
+        make();
+        std::u16string edited = colored;
+        edited.replace(marked, 4, edit.replacement);
+        checks.Equal(driver.Text(), edited, std::string("the text after ") + edit.what + " with memory");
+        driver.Undo();
+        checks.Equal(driver.Text(), colored, std::string("the text after ") + edit.what + " and undo");
+    }
+    driver.Undo();
+    checks.Equal(driver.Text(), lines, "the text after undoing the command before the edits");
+    checks.Equal(driver.DrainErrors(), {}, "error boxes after the edits with memory");
 }
 
 } // namespace contract

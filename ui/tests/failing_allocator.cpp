@@ -1,5 +1,6 @@
 #include "ui/tests/failing_allocator.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
@@ -9,30 +10,28 @@ namespace {
 struct State {
     bool armed = false;
     std::size_t allowed = 0;
-    std::size_t asked = 0;
+    std::size_t smallest = 0;
 };
 State state;
 
-void *Allocate(std::size_t size)
+// Whether an allocation of `size` bytes fails.
+bool Fails(std::size_t size)
 {
-    if (state.armed) {
-        ++state.asked;
-        if (state.allowed == 0)
-            throw std::bad_alloc();
-        --state.allowed;
-    }
-    if (void *block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
+    if (!state.armed || size < state.smallest)
+        return false;
+    if (state.allowed == 0)
+        return true;
+    --state.allowed;
+    return false;
 }
 
 } // namespace
 
 namespace failing_allocator {
 
-Armed::Armed(std::size_t allowed)
+Armed::Armed(std::size_t allowed, std::size_t smallest)
 {
-    state = {true, allowed, 0};
+    state = {true, allowed, smallest};
 }
 
 Armed::~Armed()
@@ -40,34 +39,106 @@ Armed::~Armed()
     state.armed = false;
 }
 
-std::size_t Armed::asked() const
-{
-    return state.asked;
-}
-
 } // namespace failing_allocator
 
+// operator new for the C++ standard library's containers.
 void *operator new(std::size_t size)
 {
-    return Allocate(size);
+    if (Fails(size))
+        throw std::bad_alloc();
+    if (void *block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
 }
+
 void *operator new[](std::size_t size)
 {
-    return Allocate(size);
+    return ::operator new(size);
 }
+
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
+{
+    return ::operator new(size, std::nothrow);
+}
+
 void operator delete(void *block) noexcept
 {
     std::free(block);
 }
+
 void operator delete[](void *block) noexcept
 {
     std::free(block);
 }
+
 void operator delete(void *block, std::size_t) noexcept
 {
     std::free(block);
 }
+
 void operator delete[](void *block, std::size_t) noexcept
 {
     std::free(block);
 }
+
+void operator delete(void *block, const std::nothrow_t &) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void *block, const std::nothrow_t &) noexcept
+{
+    std::free(block);
+}
+
+#if GLINTMARK_FAILS_MALLOC
+// malloc for Qt's containers, which take their memory from it: glibc's
+// own, where the test lets it have the memory.
+extern "C" {
+void *__libc_malloc(std::size_t size);
+void *__libc_calloc(std::size_t count, std::size_t size);
+void *__libc_realloc(void *block, std::size_t size);
+void __libc_free(void *block);
+
+void *malloc(std::size_t size)
+{
+    if (Fails(size)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_malloc(size);
+}
+
+void *calloc(std::size_t count, std::size_t size)
+{
+    if (Fails(count * size)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_calloc(count, size);
+}
+
+void *realloc(void *block, std::size_t size)
+{
+    if (Fails(size)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_realloc(block, size);
+}
+
+void free(void *block)
+{
+    __libc_free(block);
+}
+}
+#endif

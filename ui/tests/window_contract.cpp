@@ -288,6 +288,11 @@ std::vector<Case> MakeCases()
             // names the step; once there is memory again, the history goes
             // on.
             {.name = "RefusedUndoAndRedoKeepTheText", .run = RefusedUndoAndRedoKeepTheText, .startsItsWindow = true},
+            // The same for every edit of the user's (typing, Backspace,
+            // Delete, a cut, a paste), each named in its error box; the
+            // history holds the steps before it, and the edit, made with
+            // memory, is one more.
+            {.name = "RefusedEditsKeepTheText", .run = RefusedEditsKeepTheText, .startsItsWindow = true},
         });
     return cases;
 }

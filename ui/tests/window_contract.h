@@ -29,6 +29,8 @@ enum class MouseButton { Left, Right, Middle, Back, Forward };
 // The character on one side of a caret position.
 enum class Side { Before, After };
 enum class Key { Space, Return };
+// The keys that edit the text in the box, beside typing.
+enum class EditKey { Backspace, Delete, Cut, Paste };
 
 struct Rgb {
     int red;
@@ -135,6 +137,10 @@ public:
     virtual void DoubleClickAndDrag(std::size_t position, std::size_t to) = 0;
     // Ctrl+A in the box.
     virtual void SelectAllWithKeys() = 0;
+    // Presses `key` in the box: Backspace, Delete, Ctrl+X, Ctrl+V.
+    virtual void PressInBox(EditKey key) = 0;
+    // Puts `text` on the clipboard, as another program does.
+    virtual void PutOnClipboard(std::u16string_view text) = 0;
     // Clicks the button of the layout with that name.
     virtual void Click(std::string_view button) = 0;
     // Double-clicks that button.

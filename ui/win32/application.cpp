@@ -75,6 +75,12 @@ TApplication::TApplication(int &, char **)
 {
     const INITCOMMONCONTROLSEX controls {sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    // A long step (a command, its undo or its redo on a large text, or a
+    // large paste) keeps the program from its messages for seconds: after
+    // five, Windows would put a ghost of the window in its place, whose
+    // close button ends the program, and the text with it. The window stays
+    // itself, with the wait cursor over it, until the step is done.
+    DisableProcessWindowsGhosting();
     errorCaption = Widen(form1::kErrorCaption);
     for (std::size_t i = 0; i < std::size(form1::kOwnMessages); ++i)
         ownMessages[i] = Widen(form1::kOwnMessages[i]);

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "control_text.h"
 #include "edit_memory.h"
+#include "markup/utf16.h"
 #include "ui/german_texts.h"
 #include "ui/scoped_flag.h"
 #include "ui/services.h"
@@ -13,9 +14,12 @@
 #include "wide_text.h"
 
 #include <commctrl.h>
+#include <imm.h>
 #include <windowsx.h>
 
 #include <algorithm>
+#include <array>
+#include <cwchar>
 #include <functional>
 #include <iterator>
 #include <new>
@@ -23,6 +27,7 @@
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -70,39 +75,119 @@ private:
 // text (win32_apply_color_bench), wherever it goes.
 constexpr std::size_t kTagEndsInPlace = 32;
 
-// How a message that may change the text changes it, for the undo history;
-// nothing for one that never does.
-std::optional<form1::UndoHistory::EditKind> EditKindOf(UINT message, WPARAM wParam)
+// The length of the text on the clipboard, at most: what a paste puts in.
+std::size_t ClipboardTextLength(HWND owner)
+{
+    if (!OpenClipboard(owner))
+        return 0;
+    std::size_t length = 0;
+    if (const HANDLE text = GetClipboardData(CF_UNICODETEXT))
+        length = GlobalSize(text) / sizeof(wchar_t);
+    CloseClipboard();
+    return length;
+}
+
+// The length of what an input method puts in, at most: what it has composed
+// so far, and its result.
+std::size_t ComposedLength(HWND edit)
+{
+    const HIMC context = ImmGetContext(edit);
+    if (context == nullptr)
+        return 0;
+    const LONG bytes = std::max(ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0), 0L)
+        + std::max(ImmGetCompositionStringW(context, GCS_COMPSTR, nullptr, 0), 0L);
+    ImmReleaseContext(edit, context);
+    return static_cast<std::size_t>(bytes) / sizeof(wchar_t);
+}
+
+} // namespace
+
+// What a message may do to the text: the kind of its edit, for the undo
+// history, and, for the messages that edit for certain, the message that
+// refuses the edit for want of memory and how much it may take out and put
+// in at most; nothing for a message that never changes the text.
+std::optional<TMemo::MessageEdit> TMemo::EditOf(UINT message, WPARAM wParam, LPARAM lParam) const
 {
     using Kind = form1::UndoHistory::EditKind;
+    // Told apart before the control is asked anything: what the box asks
+    // goes through its own window procedure too.
     switch (message) {
     case WM_CHAR:
-        if (wParam == VK_BACK)
-            return Kind::DeletingBackward;
-        // Typed characters, with Enter's line break; the control characters
-        // of Ctrl and a letter cut, paste and the like.
-        return wParam >= L' ' || wParam == L'\r' ? Kind::Typing : Kind::Other;
     case WM_KEYDOWN:
-        if (wParam == VK_DELETE && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0)
-            return Kind::DeletingForward;
-        return Kind::Other;
-    case WM_SYSCHAR:
     case WM_PASTE:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
     case WM_CUT:
     case WM_CLEAR:
     case WM_SETTEXT:
     case EM_REPLACESEL:
-    // Wine's edit control pastes the X11 selection on a middle click.
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
     case WM_IME_COMPOSITION:
-        return Kind::Other;
+    case WM_SYSCHAR:
+        break;
     default:
         return std::nullopt;
     }
+    const MarkedRange marking = GetMarkedRange(handle_);
+    const std::size_t marked = marking.end - marking.start;
+    // Without a marking, a key deletes at most a character, or a word of
+    // the line; a typed character takes out the one that it overtypes.
+    const auto line = static_cast<std::size_t>(SendMessageW(handle_, EM_LINELENGTH, marking.start, 0)) + 2;
+    const std::size_t character = marked > 0 ? marked : 2;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const auto paste = [this, marked] {
+        return MessageEdit {Kind::Other, form1::kPasteRefused, marked, ClipboardTextLength(handle_)};
+    };
+    const MessageEdit cut {Kind::Other, form1::kCutRefused, marked, 0};
+    switch (message) {
+    case WM_CHAR:
+        switch (wParam) {
+        case VK_BACK:
+            return MessageEdit {Kind::DeletingBackward, form1::kDeleteRefused, character, 0};
+        // Ctrl+V, Ctrl+X, and Ctrl+Backspace, which deletes a word.
+        case 0x16:
+            return paste();
+        case 0x18:
+            return cut;
+        case 0x7F:
+            return MessageEdit {Kind::Other, form1::kDeleteRefused, marked > 0 ? marked : line, 0};
+        default:
+            // Typed characters, with Enter's line break; the other control
+            // characters of Ctrl and a letter change nothing.
+            if (wParam >= L' ' || wParam == L'\r')
+                return MessageEdit {Kind::Typing, form1::kTypingRefused, character, 2};
+            return MessageEdit {Kind::Other, {}, 0, 0};
+        }
+    case WM_KEYDOWN:
+        if (wParam == VK_DELETE && shift)
+            return cut;
+        if (wParam == VK_DELETE)
+            return MessageEdit {control ? Kind::Other : Kind::DeletingForward, form1::kDeleteRefused,
+                marked > 0 ? marked : (control ? line : 2), 0};
+        if (wParam == VK_INSERT && shift && !control)
+            return paste();
+        return MessageEdit {Kind::Other, {}, 0, 0};
+    case WM_PASTE:
+    // Wine's edit control pastes the clipboard on a middle click.
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+        return paste();
+    case WM_CUT:
+        return cut;
+    case WM_CLEAR:
+        return MessageEdit {Kind::Other, form1::kDeleteRefused, marked, 0};
+    case WM_SETTEXT:
+    case EM_REPLACESEL: {
+        const auto *text = reinterpret_cast<const wchar_t *>(lParam);
+        const std::size_t inserted = text != nullptr ? std::wcslen(text) : 0;
+        return MessageEdit {Kind::Other, form1::kPasteRefused, message == WM_SETTEXT ? text_.size() : marked, inserted};
+    }
+    case WM_IME_COMPOSITION:
+        return MessageEdit {Kind::Other, form1::kTypingRefused, marked, ComposedLength(handle_)};
+    default:
+        return MessageEdit {Kind::Other, {}, 0, 0};
+    }
 }
-
-} // namespace
 
 void TMemo::Create(
     HWND parent, int id, MouseUpHandler onMouseUp, form1::MemoryProbe haveMemory, std::size_t undoByteLimit)
@@ -161,7 +246,7 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
         // box opens.
         TApplication::GiveUpReserve();
         ShowPlace(before);
-        throw form1::WindowError(form1::kOutOfMemory);
+        throw form1::WindowError(form1::kColorRefused);
     }
     ShowPlace(after);
 }
@@ -261,26 +346,53 @@ void TMemo::ShowPlace(const form1::Place &place)
     SendMessageW(handle_, EM_SCROLLCARET, 0, 0);
 }
 
-LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, form1::UndoHistory::EditKind kind)
+// Whether there is the memory for an edit of the user's that takes out
+// `removed` characters and puts in `inserted`: the edit control's (as for a
+// command), and the box's own, the control's text read after the change and
+// the edit that the history keeps, with the room to join it to a run.
+bool TMemo::HaveMemoryForEdit(std::size_t removed, std::size_t inserted) const
 {
+    const std::size_t length = text_.size() - std::min(removed, text_.size()) + inserted;
+    const auto control = BlocksForChange(length, removed, inserted > removed);
+    std::array<std::size_t, std::tuple_size_v<decltype(control)> + 2> blocks {};
+    std::copy(control.begin(), control.end(), blocks.begin());
+    blocks[control.size()] = (length + 1) * sizeof(wchar_t);
+    blocks[control.size() + 1] = 2 * (removed + inserted) * sizeof(char16_t);
+    return HaveMemory(blocks);
+}
+
+LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, MessageEdit edit)
+{
+    // Asked before the control is touched: where it cannot have the memory
+    // that a change takes, it crashes (edit_memory.h).
+    if (!edit.refusal.empty() && !HaveMemoryForEdit(edit.removed, edit.inserted))
+        throw form1::WindowError(edit.refusal);
     const form1::ScopedFlag inside(insideChange_);
     const form1::Place before = CurrentPlace();
     // Overtyping: a typed character takes the place of the one behind the
     // caret, as the edit control puts it in place of a marking; never of a
     // line break.
-    if (overtyping_ && message == WM_CHAR && kind == form1::UndoHistory::EditKind::Typing && wParam != L'\r'
+    if (overtyping_ && message == WM_CHAR && edit.kind == form1::UndoHistory::EditKind::Typing && wParam != L'\r'
         && before.anchor == before.caret && before.caret < text_.size() && text_[before.caret] != L'\r') {
-        const bool pair = before.caret + 1 < text_.size() && IS_HIGH_SURROGATE(text_[before.caret])
-            && IS_LOW_SURROGATE(text_[before.caret + 1]);
+        const bool pair = before.caret + 1 < text_.size() && markup::IsHighSurrogate(text_[before.caret])
+            && markup::IsLowSurrogate(text_[before.caret + 1]);
         SendMessageW(handle_, EM_SETSEL, before.caret, static_cast<LPARAM>(before.caret + (pair ? 2 : 1)));
-        kind = form1::UndoHistory::EditKind::Overtyping;
+        edit.kind = form1::UndoHistory::EditKind::Overtyping;
+    }
+    // A paste, a cut or a deletion of a marking may take long: the wait
+    // cursor shows until the box has painted it.
+    std::optional<WaitCursor> waiting;
+    std::optional<FrozenView> frozen;
+    if (edit.kind == form1::UndoHistory::EditKind::Other && edit.removed + edit.inserted > 0) {
+        waiting.emplace();
+        frozen.emplace(handle_);
     }
     const LRESULT result = HandleEditControlMessage(message, wParam, lParam);
-    RecordUserEdit(form1::KindOfKeyEdit(kind, before.anchor != before.caret), &before);
+    RecordUserEdit(form1::KindOfKeyEdit(edit.kind, before.anchor != before.caret), &before, edit.refusal);
     return result;
 }
 
-void TMemo::RecordUserEdit(form1::UndoHistory::EditKind kind, const form1::Place *placeBefore)
+void TMemo::RecordUserEdit(form1::UndoHistory::EditKind kind, const form1::Place *placeBefore, std::string_view refusal)
 {
     if (!SendMessageW(handle_, EM_GETMODIFY, 0, 0)
         && static_cast<std::size_t>(GetWindowTextLengthW(handle_)) == text_.size())
@@ -303,7 +415,7 @@ void TMemo::RecordUserEdit(form1::UndoHistory::EditKind kind, const form1::Place
         SetWindowTextW(handle_, text_.c_str());
         ShowPlace(before);
         SendMessageW(handle_, EM_SETMODIFY, FALSE, 0);
-        throw form1::WindowError(form1::kOutOfMemory);
+        throw form1::WindowError(refusal.empty() ? form1::kOutOfMemory : refusal);
     }
 }
 
@@ -447,15 +559,18 @@ LRESULT TMemo::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     // The edit control leaves a character that an input method composed to
     // DefWindowProc, which posts it again as a typed one; the box puts it in
     // at once, as what the input method composed.
-    if (message == WM_IME_CHAR)
-        return PassEdit(WM_CHAR, wParam, lParam, form1::UndoHistory::EditKind::InputMethod);
-    if (const auto kind = EditKindOf(message, wParam))
-        return PassEdit(message, wParam, lParam, *kind);
+    if (message == WM_IME_CHAR) {
+        MessageEdit edit = *EditOf(WM_CHAR, wParam, lParam);
+        edit.kind = form1::UndoHistory::EditKind::InputMethod;
+        return PassEdit(WM_CHAR, wParam, lParam, edit);
+    }
+    if (const auto edit = EditOf(message, wParam, lParam))
+        return PassEdit(message, wParam, lParam, *edit);
     const LRESULT result = HandleEditControlMessage(message, wParam, lParam);
     // A change that came some other way, taken as it is.
     if (!insideChange_ && message != WM_NCDESTROY) {
         const form1::ScopedFlag inside(insideChange_);
-        RecordUserEdit(form1::UndoHistory::EditKind::Other, nullptr);
+        RecordUserEdit(form1::UndoHistory::EditKind::Other, nullptr, {});
     }
     return result;
 }

@@ -72,13 +72,26 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleEditControlMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // Passes on a message that may change the text, and records what it
-    // changed as the user's edit of the kind given.
-    LRESULT PassEdit(UINT message, WPARAM wParam, LPARAM lParam, form1::UndoHistory::EditKind kind);
+    // What a message does to the text (EditOf).
+    struct MessageEdit {
+        form1::UndoHistory::EditKind kind;
+        // The message that refuses it for want of memory; empty where it
+        // is not known to edit.
+        std::string_view refusal;
+        std::size_t removed;
+        std::size_t inserted;
+    };
+    std::optional<MessageEdit> EditOf(UINT message, WPARAM wParam, LPARAM lParam) const;
+    bool HaveMemoryForEdit(std::size_t removed, std::size_t inserted) const;
+    // Passes on a message that may change the text, where there is the
+    // memory for it, and records what it changed as the user's edit;
+    // otherwise throws a WindowError with the edit's refusal.
+    LRESULT PassEdit(UINT message, WPARAM wParam, LPARAM lParam, MessageEdit edit);
     // Records what the edit control's text has become since Text() as the
-    // user's edit: in the history, and in Text().
-    // `before` is where the user was before the edit, if known.
-    void RecordUserEdit(form1::UndoHistory::EditKind kind, const form1::Place *before);
+    // user's edit: in the history, and in Text(). `before` is where the
+    // user was before the edit, if known; `refusal` names the edit where
+    // memory runs out.
+    void RecordUserEdit(form1::UndoHistory::EditKind kind, const form1::Place *before, std::string_view refusal);
     void UndoOrRedo(bool undo);
     void ShowContextMenu(LPARAM where);
 

@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QClipboard>
 #include <QColorDialog>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
@@ -250,6 +252,29 @@ void FormDriver::DoubleClickAndDrag(std::size_t position, std::size_t to)
 void FormDriver::SelectAllWithKeys()
 {
     QTest::keySequence(memo, QKeySequence::SelectAll);
+}
+
+void FormDriver::PressInBox(contract::EditKey key)
+{
+    switch (key) {
+    case contract::EditKey::Backspace:
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        break;
+    case contract::EditKey::Delete:
+        QTest::keyClick(memo, Qt::Key_Delete);
+        break;
+    case contract::EditKey::Cut:
+        QTest::keySequence(memo, QKeySequence::Cut);
+        break;
+    case contract::EditKey::Paste:
+        QTest::keySequence(memo, QKeySequence::Paste);
+        break;
+    }
+}
+
+void FormDriver::PutOnClipboard(std::u16string_view text)
+{
+    QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
 void FormDriver::DoubleClick(std::string_view button)

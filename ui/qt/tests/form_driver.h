@@ -43,6 +43,8 @@ public:
     void DoubleClickInBox(std::size_t position, contract::Side side) override;
     void DoubleClickAndDrag(std::size_t position, std::size_t to) override;
     void SelectAllWithKeys() override;
+    void PressInBox(contract::EditKey key) override;
+    void PutOnClipboard(std::u16string_view text) override;
     void Click(std::string_view button) override;
     void DoubleClick(std::string_view button) override;
     void Press(std::string_view button, contract::Key key) override;

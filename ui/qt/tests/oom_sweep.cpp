@@ -7,6 +7,8 @@
 #include "ui/qt/tests/process_status.h"
 #include "ui/toolkit_strings.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -21,22 +23,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 /*
- * A colour command, its undo and its redo on a 10 MB text, each with the
+ * The steps that may run short of memory on a large text, each with the
  * program's address space capped a little above its size, as a sweep over
- * the headroom. Each run is a child process of its own; it pastes the text,
- * marks a word, does with all the memory it needs what comes before the step
- * (the command, for an undo; the command and its undo, for a redo), caps
- * itself, takes the step, and reports what became of the text:
+ * the headroom: a colour command, its undo and its redo on 10 MB; a paste of
+ * 2 MB into that text, and a cut of half of it; and a paste of 1 MB behind a
+ * command on 5 MB. Each run is a child process of its own; it pastes the
+ * text, marks a word, does with all the memory it needs what comes before
+ * the step (the command, for an undo or a later paste; the command and its
+ * undo, for a redo), caps itself, takes the step, and reports what became of
+ * the text:
  *   done     the step completed;
- *   kept     an error box said that memory ran out for the step, and the
- *            text is as it was;
+ *   kept     an error box named the step, and the text is as it was;
  * and any other end is a fault: a crash, a text that is neither, a step that
- * failed silently or blamed another cause, or an edit block left open (typing
- * no longer reaches the document's signals).
+ * failed silently or named another, or an edit block left open (typing no
+ * longer reaches the document's signals).
  *
- *   oom_sweep [FIRST_MB LAST_MB STEP_MB [command|undo|redo]]
+ *   oom_sweep [FIRST_MB LAST_MB STEP_MB [command|undo|redo|paste|cut|paste-after-command]]
  * sweeps from FIRST_MB to LAST_MB (default 0 300 10), for every step or the
  * one named.
  */
@@ -53,18 +58,38 @@ enum Outcome {
     kSetupFailed = 6
 };
 
-QString TenMegabytes()
+// Lines of a string file, `megabytes` of them.
+QString LinesOf(int megabytes)
 {
     QString text;
-    text.reserve(10'500'000);
-    for (int line = 0; text.size() < 10'000'000; ++line)
+    const qsizetype size = qsizetype {megabytes} * 1'000'000;
+    text.reserve(size + 100);
+    for (int line = 0; text.size() < size; ++line)
         text += QStringLiteral("Line %1: the footman attacks the grunt for 12 damage.\n").arg(line);
     return text;
 }
 
-enum class Step { Command, Undo, Redo };
+enum class Step { Command, Undo, Redo, Paste, Cut, PasteAfterCommand };
 
-int Child(int argc, char *argv[], Step step, long headroom)
+struct StepInfo {
+    Step step;
+    const char *name;
+    // The text in the box before the command that comes first.
+    int megabytes;
+    // The message that refuses the step.
+    std::string_view refusal;
+};
+
+const StepInfo kSteps[] = {
+    {Step::Command, "command", 10, form1::kColorRefused},
+    {Step::Undo, "undo", 10, form1::kUndoRefused},
+    {Step::Redo, "redo", 10, form1::kRedoRefused},
+    {Step::Paste, "paste", 10, form1::kPasteRefused},
+    {Step::Cut, "cut", 10, form1::kCutRefused},
+    {Step::PasteAfterCommand, "paste-after-command", 5, form1::kPasteRefused},
+};
+
+int Child(int argc, char *argv[], const StepInfo &info, long headroom)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
@@ -74,7 +99,7 @@ int Child(int argc, char *argv[], Step step, long headroom)
         return kSetupFailed;
     auto *memo = form.findChild<TMemo *>(QStringLiteral("Memo1"));
     auto *rot = form.findChild<QPushButton *>(QStringLiteral("Button1"));
-    const QString text = TenMegabytes();
+    const QString text = LinesOf(info.megabytes);
     memo->insertPlainText(text);
     QTextCursor cursor(memo->document());
     cursor.setPosition(12);
@@ -85,15 +110,44 @@ int Child(int argc, char *argv[], Step step, long headroom)
     if (form.selection() != QStringLiteral("footman"))
         return kSetupFailed;
     const std::string_view red = markup::kPresets[0].code;
-    const std::u16string colored
-        = markup::ColorizeText(form1::Utf16(text), u"footman", std::u16string(red.begin(), red.end()));
-    if (step != Step::Command)
+    const QString colored = form1::FromUtf16<QString>(
+        markup::ColorizeText(form1::Utf16(text), u"footman", std::u16string(red.begin(), red.end())));
+
+    const Step step = info.step;
+    if (step == Step::Undo || step == Step::Redo || step == Step::PasteAfterCommand)
         rot->click();
     if (step == Step::Redo)
         QTest::keySequence(memo, QKeySequence::Undo);
-    const QString coloredText = form1::FromUtf16<QString>(colored);
-    const QString &before = step == Step::Undo ? coloredText : text;
-    const QString &after = step == Step::Undo ? text : coloredText;
+    const QString pasted = step == Step::Paste ? LinesOf(2) : LinesOf(1);
+    QString before = text;
+    QString after = colored;
+    switch (step) {
+    case Step::Command:
+    case Step::Redo:
+        break;
+    case Step::Undo:
+        std::swap(before, after);
+        break;
+    case Step::Paste:
+        after = text + pasted;
+        break;
+    case Step::PasteAfterCommand:
+        before = colored;
+        after = colored + pasted;
+        break;
+    case Step::Cut:
+        after = text.left(text.size() / 2);
+        break;
+    }
+    if (step == Step::Paste || step == Step::PasteAfterCommand) {
+        QGuiApplication::clipboard()->setText(pasted);
+        memo->moveCursor(QTextCursor::End);
+    } else if (step == Step::Cut) {
+        memo->moveCursor(QTextCursor::End);
+        QTextCursor half = memo->textCursor();
+        half.setPosition(static_cast<int>(text.size() / 2), QTextCursor::KeepAnchor);
+        memo->setTextCursor(half);
+    }
     if (memo->Text() != before)
         return kSetupFailed;
 
@@ -122,6 +176,13 @@ int Child(int argc, char *argv[], Step step, long headroom)
     case Step::Redo:
         QTest::keySequence(memo, QKeySequence::Redo);
         break;
+    case Step::Paste:
+    case Step::PasteAfterCommand:
+        QTest::keySequence(memo, QKeySequence::Paste);
+        break;
+    case Step::Cut:
+        QTest::keySequence(memo, QKeySequence::Cut);
+        break;
     }
     setrlimit(RLIMIT_AS, &original);
     closeErrorBox.stop();
@@ -141,10 +202,8 @@ int Child(int argc, char *argv[], Step step, long headroom)
         return kWrongText;
     if (error.isEmpty())
         return kSilentFailure;
-    const std::string_view expected = step == Step::Command ? form1::kOutOfMemory
-        : step == Step::Undo                                ? form1::kUndoRefused
-                                                            : form1::kRedoRefused;
-    return error == QString::fromUtf8(expected.data(), static_cast<qsizetype>(expected.size())) ? kKept : kWrongMessage;
+    return error == QString::fromUtf8(info.refusal.data(), static_cast<qsizetype>(info.refusal.size())) ? kKept
+                                                                                                        : kWrongMessage;
 }
 
 const char *Describe(int status)
@@ -155,7 +214,7 @@ const char *Describe(int status)
     case kDone:
         return "done";
     case kKept:
-        return "kept, with an error box that names memory";
+        return "kept, with an error box that names the step";
     case kWrongText:
         return "FAULT: the text is neither the old one nor the coloured one";
     case kSilentFailure:
@@ -163,7 +222,7 @@ const char *Describe(int status)
     case kEditBlockOpen:
         return "FAULT: an edit block was left open";
     case kWrongMessage:
-        return "FAULT: the error box blamed another cause than memory";
+        return "FAULT: the error box named another step or cause";
     default:
         return "the run could not be set up";
     }
@@ -177,22 +236,20 @@ int main(int argc, char *argv[])
     const long last = argc > 2 ? std::atol(argv[2]) : 300;
     const long step = argc > 3 ? std::max(1L, std::atol(argv[3])) : 10;
     int faults = 0;
-    const std::pair<Step, const char *> steps[]
-        = {{Step::Command, "command"}, {Step::Undo, "undo"}, {Step::Redo, "redo"}};
-    for (const auto &[taken, name] : steps) {
-        if (argc > 4 && std::strcmp(argv[4], name) != 0)
+    for (const StepInfo &info : kSteps) {
+        if (argc > 4 && std::strcmp(argv[4], info.name) != 0)
             continue;
-        std::printf("%-8s headroom   outcome\n", name);
+        std::printf("%-20s headroom   outcome\n", info.name);
         for (long megabytes = first; megabytes <= last; megabytes += step) {
             std::fflush(stdout);
             const pid_t child = fork();
             if (child == 0)
-                std::_Exit(Child(argc, argv, taken, megabytes << 20));
+                std::_Exit(Child(argc, argv, info, megabytes << 20));
             int status = 0;
             waitpid(child, &status, 0);
             const bool fine = WIFEXITED(status) && (WEXITSTATUS(status) == kDone || WEXITSTATUS(status) == kKept);
             faults += fine ? 0 : 1;
-            std::printf("         +%4ld MB   %s\n", megabytes, Describe(status));
+            std::printf("%20s +%4ld MB   %s\n", "", megabytes, Describe(status));
         }
     }
     std::printf("%d fault(s)\n", faults);

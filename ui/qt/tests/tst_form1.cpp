@@ -2,6 +2,9 @@
 #include "desktop_colors.h"
 #include "markup/color_code.h"
 #include "ui/form1_layout.h"
+#include "ui/german_texts.h"
+#include "ui/tests/failing_allocator.h"
+#include "ui/toolkit_strings.h"
 
 #include "form_driver.h"
 
@@ -9,10 +12,13 @@
 #include <QColorDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QPushButton>
 #include <QTest>
 
 #include <memory>
+#include <new>
+#include <optional>
 
 // The Qt window's own: its widgets, Qt's dialogs and clipboard, and the keys
 // and menus of QPlainTextEdit. What both windows do alike is in the
@@ -23,6 +29,45 @@ QString FromUtf8(std::string_view utf8)
 {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
+
+QString FromUtf16(std::u16string_view utf16)
+{
+    return form1::FromUtf16<QString>(utf16);
+}
+
+// The box's document layout, running out of memory where a test says so, as
+// Qt's own does where memory is short: once it has laid out `changesLaidOut`
+// changes, it throws std::bad_alloc for every further one in place of laying
+// it out. The second time, memory runs out for large blocks too, as where
+// not even a copy of the text could be had.
+class LayoutThatRunsOut : public QPlainTextDocumentLayout {
+public:
+    LayoutThatRunsOut(QTextDocument *document, int changesLaidOut)
+        : QPlainTextDocumentLayout(document)
+        , changesLaidOut_(changesLaidOut)
+    { }
+
+    // Larger than any block that the layout of a short line or an error box
+    // takes.
+    static constexpr std::size_t kLargeBlock = 1 << 20;
+    std::optional<failing_allocator::Armed> noLargeBlocks;
+
+protected:
+    void documentChanged(int from, int removed, int added) override
+    {
+        if (changesLaidOut_-- > 0) {
+            QPlainTextDocumentLayout::documentChanged(from, removed, added);
+            return;
+        }
+        if (++failures_ == 2)
+            noLargeBlocks.emplace(0, kLargeBlock);
+        throw std::bad_alloc();
+    }
+
+private:
+    int changesLaidOut_;
+    int failures_ = 0;
+};
 
 } // namespace
 
@@ -41,6 +86,8 @@ private slots:
     void copyKeepsEveryCharacter();
     void pastingNothingKeepsTheText();
     void menuUndoBringsBackThePlace();
+    void commandThatCannotBeTakenBackSaysWhatItLeft_data();
+    void commandThatCannotBeTakenBackSaysWhatItLeft();
     void everyRedoKeyRedoes_data();
     void everyRedoKeyRedoes();
     void qtDialogsSpeakTheDesktopsLanguage();
@@ -185,6 +232,56 @@ void TestForm1::menuUndoBringsBackThePlace()
     QCOMPARE(boxText(), QStringLiteral("apple one\nword two\napple three"));
     QCOMPARE(memo->textCursor().anchor(), 0);
     QCOMPARE(memo->textCursor().position(), 5);
+}
+
+// Where the document takes some of a command's tags and then runs out of
+// memory even to have those taken out again, the box's copy of the text
+// follows the document without taking memory, the error box says that the
+// step is half-way, and the history, which knows no such text, is cleared.
+// Where the tags all went out again and only their layout failed, the text
+// is as it was, and so is the history.
+void TestForm1::commandThatCannotBeTakenBackSaysWhatItLeft_data()
+{
+    QTest::addColumn<int>("changesLaidOut");
+    QTest::addColumn<bool>("halfWay");
+    // The document's first change that the layout gets is its own setting.
+    QTest::newRow("half-way") << 2 << true;
+    QTest::newRow("taken back") << 1 << false;
+}
+
+void TestForm1::commandThatCannotBeTakenBackSaysWhatItLeft()
+{
+    QFETCH(int, changesLaidOut);
+    QFETCH(bool, halfWay);
+    // The tags go into three paragraphs, each in an edit block of its own;
+    // the text is too long for the box to give the document the whole
+    // coloured text, and for a large block to hold a copy of it, but its
+    // lines are short enough for the layout to need none.
+    std::u16string text = u"ogre one\nogre two\nogre three";
+    for (int line = 0; line < 20'000; ++line)
+        text += u"\nthe footman attacks the grunt for 12 damage, again and again.";
+    driver->Paste(text);
+    driver->MarkWithMouse(0, 4);
+    auto *layout = new LayoutThatRunsOut(memo->document(), changesLaidOut);
+    memo->document()->setDocumentLayout(layout);
+    click("Button1");
+    layout->noLargeBlocks.reset();
+    memo->document()->setDocumentLayout(new QPlainTextDocumentLayout(memo->document()));
+    const QString held = memo->document()->toPlainText();
+    QCOMPARE(boxText(), held);
+    const std::string_view message = halfWay ? form1::kStepPartlyDone : form1::kColorRefused;
+    QCOMPARE(driver->DrainErrors(), std::vector<std::string> {std::string(message)});
+    if (halfWay) {
+        const QString red = QStringLiteral("|c") + FromUtf8(form1::PresetCode("Button1")) + QStringLiteral("ogre|r");
+        QCOMPARE(held, red + FromUtf16(text).mid(4));
+        driver->Undo();
+        QCOMPARE(boxText(), held);
+    } else {
+        QCOMPARE(held, FromUtf16(text));
+        driver->Undo();
+        QCOMPARE(boxText(), QString());
+    }
+    QCOMPARE(driver->DrainErrors(), std::vector<std::string> {});
 }
 
 void TestForm1::qtDialogsSpeakTheDesktopsLanguage()

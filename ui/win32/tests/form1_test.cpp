@@ -333,7 +333,7 @@ TEST_P(RefusedStep, KeepsTextHistoryAndPlace)
         const PlaceBehindErrorBox behind(*driver);
         const RefusedChanges refused(driver->memo(), row.wholeText ? 0 : 2, 1);
         take();
-        const std::string_view expected = row.step == Step::Command ? form1::kOutOfMemory
+        const std::string_view expected = row.step == Step::Command ? form1::kColorRefused
             : row.step == Step::Undo                                ? form1::kUndoRefused
                                                                     : form1::kRedoRefused;
         EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {std::string(expected)});

@@ -8,6 +8,7 @@
 #include <oleacc.h>
 
 #include <array>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -434,6 +435,38 @@ void FormDriver::SelectAllWithKeys()
 {
     SetFocus(memo());
     key('A', false, true);
+}
+
+void FormDriver::PressInBox(contract::EditKey pressed)
+{
+    SetFocus(memo());
+    switch (pressed) {
+    case contract::EditKey::Backspace:
+        key(VK_BACK);
+        break;
+    case contract::EditKey::Delete:
+        key(VK_DELETE);
+        break;
+    case contract::EditKey::Cut:
+        key('X', false, true);
+        break;
+    case contract::EditKey::Paste:
+        key('V', false, true);
+        break;
+    }
+}
+
+void FormDriver::PutOnClipboard(std::u16string_view text)
+{
+    const std::wstring put = WithCrLf(text);
+    ASSERT_TRUE(OpenClipboard(form->handle()));
+    EmptyClipboard();
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (put.size() + 1) * sizeof(wchar_t));
+    ASSERT_NE(memory, nullptr);
+    std::memcpy(GlobalLock(memory), put.c_str(), (put.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
 }
 
 void FormDriver::DoubleClick(std::string_view button)

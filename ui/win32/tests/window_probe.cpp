@@ -65,6 +65,11 @@ BOOL CALLBACK FindErrorBox(HWND window, LPARAM search)
 std::string MessageName(const std::string &text)
 {
     const std::pair<std::string_view, const char *> messages[] = {
+        {form1::kColorRefused, "kColorRefused"},
+        {form1::kPasteRefused, "kPasteRefused"},
+        {form1::kCutRefused, "kCutRefused"},
+        {form1::kDeleteRefused, "kDeleteRefused"},
+        {form1::kTypingRefused, "kTypingRefused"},
         {form1::kOutOfMemory, "kOutOfMemory"},
         {form1::kTextRefused, "kTextRefused"},
         {form1::kUndoRefused, "kUndoRefused"},
