@@ -107,6 +107,9 @@ const Case kCases[] = {
     {"DottedNumbers", [] { return InTheMiddle(Repeated(u"", u"1.", u"1")); }},
     {"Apostrophes", [] { return InTheMiddle(Repeated(u"", u"a'", u"a")); }},
     {"Punctuation", [] { return InTheMiddle(Repeated(u"", u"!")); }},
+    {"Blanks", [] { return InTheMiddle(Repeated(u"", u" ")); }},
+    {"Bars", [] { return InTheMiddle(Repeated(u"", u"|")); }},
+    {"HebrewQuotes", [] { return InTheMiddle(Repeated(u"", u"\u05D0\"", u"\u05D0")); }},
     // The "!" behind a number of a million digits and its "%": a segment of
     // one character, which must not cost a scan of the number.
     {"PercentAfterALongNumber",
