@@ -58,7 +58,7 @@ std::optional<Span> MarkupAround(std::u16string_view text, std::size_t index)
 // stretch. Markup is ASCII, so no surrogate pair or cluster straddles its
 // edge. Most places have no "|" where markup would begin, nor the letter of
 // markup behind it, which is told without a call.
-bool MayBeMarkup(std::u16string_view text, std::size_t bar)
+inline bool MayBeMarkup(std::u16string_view text, std::size_t bar)
 {
     if (text[bar] != u'|' || bar + 1 == text.size())
         return false;
@@ -75,14 +75,14 @@ bool MayBeMarkup(std::u16string_view text, std::size_t bar)
     }
 }
 
-bool BeginsStretch(std::u16string_view text, std::size_t position)
+inline bool BeginsStretch(std::u16string_view text, std::size_t position)
 {
     return position == 0
         || (position >= 2 && MayBeMarkup(text, position - 2) && MarkupLengthAt(text, position - 2) == 2)
         || (position >= 10 && MayBeMarkup(text, position - 10) && MarkupLengthAt(text, position - 10) == 10);
 }
 
-bool EndsStretch(std::u16string_view text, std::size_t position)
+inline bool EndsStretch(std::u16string_view text, std::size_t position)
 {
     return position == text.size() || (MayBeMarkup(text, position) && MarkupLengthAt(text, position) > 0);
 }
@@ -360,30 +360,21 @@ bool SurelyBreaks(const Cluster &beyond, const Cluster &farBefore, const Cluster
  */
 enum class Kind { None, LettersAndDigits, Kanji, Hiragana, Katakana, SouthEastAsian, Blanks, Punctuation };
 
+// The kinds of the runs of char_classes.h, by their number; Run::None and
+// Run::Emoji go by the Word_Break value.
+constexpr std::array<Kind, 8> kKindsOfRuns = {Kind::None, Kind::Punctuation, Kind::Kanji, Kind::Hiragana,
+    Kind::Katakana, Kind::None, Kind::SouthEastAsian, Kind::None};
+
 Kind KindOf(CharClass charClass, char32_t codePoint)
 {
-    switch (charClass.run) {
-    case Run::Kanji:
-        return Kind::Kanji;
-    case Run::Hiragana:
-        return Kind::Hiragana;
-    case Run::Katakana:
-        return Kind::Katakana;
-    case Run::SouthEastAsian:
-        return Kind::SouthEastAsian;
-    case Run::Punctuation:
-        switch (codePoint) {
-        case U'+':
-        case U'-':
-        case U'\u2212':
-        case U'.':
-            return Kind::None;
-        default:
-            return Kind::Punctuation;
-        }
-    default:
-        break;
+    const Kind kind = kKindsOfRuns[static_cast<std::size_t>(charClass.run)];
+    if (kind == Kind::Punctuation) {
+        // Not the signs, points and dashes that may begin a token.
+        const bool mayLead = codePoint == U'+' || codePoint == U'-' || codePoint == U'\u2212' || codePoint == U'.';
+        return mayLead ? Kind::None : kind;
     }
+    if (kind != Kind::None || charClass.run == Run::ProlongedSound)
+        return kind;
     if (IsIn(charClass.wordBreak, kLettersAndDigits))
         return Kind::LettersAndDigits;
     return charClass.wordBreak == WSegSpace ? Kind::Blanks : Kind::None;
@@ -442,12 +433,16 @@ std::size_t EndOfRun(std::u16string_view text, const Cluster &last, Kind kind)
         // it (nothing attached to either starts markup).
         const Cluster middle {end, end + character.length, character.codePoint, charClass, charClass.wordBreak};
         std::size_t next = middle.end;
-        while (next < text.size() && IsIn(ClassOf(DecodeAt(text, next).codePoint).wordBreak, kAttached))
-            next += DecodeAt(text, next).length;
-        if (EndsStretch(text, next))
-            break;
-        const Decoded after = DecodeAt(text, next);
-        const CharClass afterClass = ClassOf(after.codePoint);
+        Decoded after {};
+        CharClass afterClass {};
+        for (;; next += after.length) {
+            if (EndsStretch(text, next))
+                return end;
+            after = DecodeAt(text, next);
+            afterClass = ClassOf(after.codePoint);
+            if (!IsIn(afterClass.wordBreak, kAttached))
+                break;
+        }
         if (KindOf(afterClass, after.codePoint) != kind || !JoinsAround(baseWordBreak, middle, afterClass.wordBreak))
             break;
         baseWordBreak = lastWordBreak = afterClass.wordBreak;
@@ -456,11 +451,24 @@ std::size_t EndOfRun(std::u16string_view text, const Cluster &last, Kind kind)
     return end;
 }
 
+// Where the prolonged sound marks before `end` begin, those with nothing
+// attached, going back from it.
+std::size_t StartOfProlongedSoundMarks(std::u16string_view text, std::size_t end)
+{
+    while (!BeginsStretch(text, end)) {
+        const Decoded character = DecodeBefore(text, end);
+        if (ClassOf(character.codePoint).run != Run::ProlongedSound)
+            break;
+        end -= character.length;
+    }
+    return end;
+}
+
 // Where the run of `first` (of `kind`) begins, going back from it as
 // EndOfRun goes forward; for punctuation, at its second cluster, as what
 // stands before the run may have taken the first into its segment
-// (SurelyBreaks). A prolonged sound mark, whose kana depends on those
-// before it, ends the run.
+// (SurelyBreaks), and with nothing attached. Prolonged sound marks go on
+// the run where a kana of its kind is before them.
 std::size_t StartOfRun(std::u16string_view text, const Cluster &first, Kind kind)
 {
     std::size_t start = first.start;
@@ -470,26 +478,27 @@ std::size_t StartOfRun(std::u16string_view text, const Cluster &first, Kind kind
     while (!BeginsStretch(text, start)) {
         const Decoded character = DecodeBefore(text, start);
         const CharClass charClass = ClassOf(character.codePoint);
-        // A character of the run with nothing attached, the most common;
-        // for punctuation, not the first of the run.
+        // A character of the run with nothing attached, the most common.
         if (!IsIn(charClass.wordBreak, kAttached) && KindOf(charClass, character.codePoint) == kind) {
-            const std::size_t characterStart = start - character.length;
-            if (kind != Kind::Punctuation) {
-                start = characterStart;
-                firstWordBreak = charClass.wordBreak;
-                continue;
-            }
-            if (!BeginsStretch(text, characterStart)) {
-                const Decoded farCharacter = DecodeBefore(text, characterStart);
-                const CharClass farClass = ClassOf(farCharacter.codePoint);
-                if (!IsIn(farClass.wordBreak, kAttached) && KindOf(farClass, farCharacter.codePoint) == kind) {
-                    start = characterStart;
-                    continue;
-                }
-            }
-        } else if (kind == Kind::LettersAndDigits && !IsIn(charClass.wordBreak, kAttached)
-            && !BeginsStretch(text, start - character.length)) {
-            // What may join two letters or digits, with nothing attached.
+            start -= character.length;
+            firstWordBreak = charClass.wordBreak;
+            continue;
+        }
+        if (kind == Kind::Punctuation)
+            break;
+        // Prolonged sound marks behind a kana of the run go on it.
+        if (charClass.run == Run::ProlongedSound) {
+            const std::size_t marks = StartOfProlongedSoundMarks(text, start);
+            if (KanaOf(kind) == Run::None || BeginsStretch(text, marks))
+                break;
+            const Decoded kana = DecodeBefore(text, marks);
+            if (KindOf(ClassOf(kana.codePoint), kana.codePoint) != kind)
+                break;
+            start = marks - kana.length;
+            continue;
+        }
+        // What may join two letters or digits, with nothing attached.
+        if (kind == Kind::LettersAndDigits && !BeginsStretch(text, start - character.length)) {
             const Cluster middle {start - character.length, start, character.codePoint, charClass, charClass.wordBreak};
             const Decoded farCharacter = DecodeBefore(text, middle.start);
             const CharClass farClass = ClassOf(farCharacter.codePoint);
@@ -500,25 +509,24 @@ std::size_t StartOfRun(std::u16string_view text, const Cluster &first, Kind kind
                 continue;
             }
         }
+        // The same with characters attached.
         ReadClusterBefore(text, start, before);
-        const bool goesOn = KindOf(before) == kind && (kind != Kind::Blanks || before.last == WSegSpace);
-        if (goesOn && kind != Kind::Punctuation) {
+        if (KindOf(before) == kind && (kind != Kind::Blanks || before.last == WSegSpace)) {
             start = before.start;
             firstWordBreak = before.wordBreak();
             continue;
         }
-        if ((!goesOn && kind != Kind::LettersAndDigits) || BeginsStretch(text, before.start))
+        if (kind != Kind::LettersAndDigits || BeginsStretch(text, before.start))
             break;
         ReadClusterBefore(text, before.start, farBefore);
-        if (goesOn && KindOf(farBefore) == kind) {
-            start = before.start;
-        } else if (!goesOn && KindOf(farBefore) == kind && JoinsAround(farBefore.wordBreak(), before, firstWordBreak)) {
-            start = farBefore.start;
-            firstWordBreak = farBefore.wordBreak();
-        } else {
+        if (KindOf(farBefore) != kind || !JoinsAround(farBefore.wordBreak(), before, firstWordBreak))
             break;
-        }
+        start = farBefore.start;
+        firstWordBreak = farBefore.wordBreak();
     }
+    // Punctuation stops one character short of where its run begins.
+    if (kind == Kind::Punctuation && start < first.start)
+        start += DecodeAt(text, start).length;
     return start;
 }
 
@@ -546,6 +554,30 @@ private:
     int base_ = 0;
 };
 
+// The number of regional indicators right before `end`, each with what is
+// attached to it.
+std::size_t RegionalIndicatorsBefore(std::u16string_view text, std::size_t end)
+{
+    std::size_t count = 0;
+    Cluster before;
+    while (!BeginsStretch(text, end)) {
+        const Decoded character = DecodeBefore(text, end);
+        const CharClass charClass = ClassOf(character.codePoint);
+        if (charClass.wordBreak == RegionalIndicator) {
+            end -= character.length;
+        } else if (IsIn(charClass.wordBreak, kAttached)) {
+            ReadClusterBefore(text, end, before);
+            if (before.wordBreak() != RegionalIndicator)
+                break;
+            end = before.start;
+        } else {
+            break;
+        }
+        ++count;
+    }
+    return count;
+}
+
 // Reads the cluster that begins at `start` into `clusters[0]`, the one after
 // it into `clusters[1]` and the three before it into `clusters[-1]` to
 // `clusters[-3]`, the edge where the stretch ends or begins.
@@ -564,27 +596,87 @@ void ReadAround(std::u16string_view text, std::size_t start, Clusters &clusters)
     }
 }
 
+// Whether the place between `before` and `after` is joined whatever the text
+// before `farBefore` holds: the state there taken as it joins the least.
+bool SurelyJoins(const Cluster &farBefore, const Cluster &before, const Cluster &after, const Cluster &farAfter)
+{
+    return Joined(farBefore, before, after, farAfter, {false, false, Run::None});
+}
+
+// What going back from the click knows of the segment up to it, where it
+// knows all: the state at the clicked cluster, and whether the segment up to
+// it holds a word.
+struct Known {
+    State state;
+    bool isWord;
+};
+
 /*
  * Going back from the clicked cluster to a place that SurelyBreaks: the
  * segment of the click begins there or after it. Sets `clusters[-1]` to the
  * cluster before that place and `clusters[0]` to the one after it.
+ *
+ * Where every place passed is joined for certain (the runs of Kind, and
+ * places that SurelyJoins), the segment up to the click is known, and so is
+ * the state at the clicked cluster: as a run leaves it, with no punctuation
+ * in its segment but for a sign, point or dash behind what is none. A
+ * clicked punctuation's segment is known where it holds nothing else: its
+ * run, which StartOfRun leaves one cluster short, and that one.
  */
-void BackToASureBreak(std::u16string_view text, std::size_t index, Clusters &clusters)
+std::optional<Known> BackToASureBreak(std::u16string_view text, std::size_t index, Clusters &clusters)
 {
     // The clicked cluster, from its first character, found going back over
     // those attached to it.
     ReadClusterBefore(text, index + DecodeAt(text, index).length, clusters[0]);
     ReadAround(text, clusters[0].start, clusters);
-    while (!clusters[-1].IsEdge()) {
-        if (const Kind kind = KindOf(clusters[0]); kind != Kind::None) {
-            if (const std::size_t start = StartOfRun(text, clusters[0], kind); start < clusters[0].start) {
-                ReadAround(text, start, clusters);
-                continue;
-            }
+    const bool inPunctuation = KindOf(clusters[0]) == Kind::Punctuation;
+    // A sign, point or dash behind what is no punctuation, where it joins it.
+    const bool behindNoPunctuation = clusters[0].run() == Run::Punctuation && !inPunctuation && !clusters[-1].IsEdge()
+        && clusters[-1].run() != Run::Punctuation;
+    std::optional<Known> known;
+    if (inPunctuation)
+        known = Known {{true, false, Run::Punctuation}, false};
+    else if (behindNoPunctuation)
+        known = Known {{false, false, Run::Punctuation}, IsWord(clusters[-1])};
+    else if (clusters[0].run() != Run::Punctuation && clusters[0].run() != Run::ProlongedSound
+        && clusters[0].wordBreak() != RegionalIndicator)
+        known = Known {{false, false, clusters[0].run()}, IsWord(clusters[0])};
+    std::size_t punctuationPlaces = 0;
+    for (bool first = true; !clusters[-1].IsEdge(); first = false) {
+        if (clusters[0].wordBreak() == RegionalIndicator && clusters[-1].wordBreak() == RegionalIndicator) {
+            // Regional indicators pair from the start of their run (WB15,
+            // WB16): either the clicked one begins a pair or the one before
+            // it does, and a segment begins there.
+            if (RegionalIndicatorsBefore(text, clusters[0].start) % 2 == 1)
+                ReadAround(text, clusters[-1].start, clusters);
+            return std::nullopt;
+        }
+        std::size_t start = clusters[0].start;
+        const Kind kind = KindOf(clusters[0]);
+        if (clusters[0].run() == Run::ProlongedSound) {
+            // Over prolonged sound marks, which join each other, to the kana
+            // before them, which they join.
+            start = std::min(start, StartOfProlongedSoundMarks(text, clusters[0].end));
+        } else if (kind != Kind::None) {
+            start = StartOfRun(text, clusters[0], kind);
+        }
+        if (start < clusters[0].start) {
+            if (kind == Kind::Punctuation && !first)
+                known.reset();
+            ReadAround(text, start, clusters);
+            if (known)
+                known->isWord = known->isWord || IsWord(clusters[0]);
+            continue;
         }
         if (SurelyBreaks(clusters[-3], clusters[-2], clusters[-1], clusters[0], clusters[1]))
-            break;
+            return behindNoPunctuation && first ? std::nullopt : known;
+        const bool surelyJoins = inPunctuation ? ++punctuationPlaces == 1 && KindOf(clusters[-1]) == Kind::Punctuation
+                                               : SurelyJoins(clusters[-2], clusters[-1], clusters[0], clusters[1]);
+        if (!surelyJoins)
+            known.reset();
         clusters.Shift(-1);
+        if (known)
+            known->isWord = known->isWord || IsWord(clusters[0]);
         Cluster &beyond = clusters[-3];
         const Cluster &next = clusters[-2];
         if (next.IsEdge() || BeginsStretch(text, next.start))
@@ -592,14 +684,13 @@ void BackToASureBreak(std::u16string_view text, std::size_t index, Clusters &clu
         else
             ReadClusterBefore(text, next.start, beyond);
     }
+    return known;
 }
 
-// The segment that holds the code unit at `index`, found going on from a
-// place that breaks (BackToASureBreak).
-Segment SegmentFrom(std::u16string_view text, std::size_t index, Clusters &clusters)
+// The segment that holds the code unit at `index`, found going on from
+// `clusters[0]`, in the state `state`, with the segment up to it.
+Segment SegmentFrom(std::u16string_view text, std::size_t index, Clusters &clusters, State state, Segment segment)
 {
-    State state = State::Of(clusters[0]);
-    Segment segment {{clusters[0].start, 0}, IsWord(clusters[0])};
     while (!clusters[1].IsEdge()) {
         if (const Kind kind = KindOf(clusters[0]);
             kind != Kind::None && (kind != Kind::Punctuation || state.onlyPunctuation)) {
@@ -643,8 +734,16 @@ Segment SegmentHolding(std::u16string_view text, std::size_t index)
     if (IsLowSurrogate(text[index]) && index > 0 && IsHighSurrogate(text[index - 1]))
         --index;
     Clusters clusters;
-    BackToASureBreak(text, index, clusters);
-    return SegmentFrom(text, index, clusters);
+    if (const std::optional<Known> known = BackToASureBreak(text, index, clusters)) {
+        // On from the clicked cluster, with what is known of the segment up
+        // to it.
+        const std::size_t start = clusters[0].start;
+        Cluster clicked;
+        ReadClusterBefore(text, index + DecodeAt(text, index).length, clicked);
+        ReadAround(text, clicked.start, clusters);
+        return SegmentFrom(text, index, clusters, known->state, {{start, 0}, known->isWord});
+    }
+    return SegmentFrom(text, index, clusters, State::Of(clusters[0]), {{clusters[0].start, 0}, IsWord(clusters[0])});
 }
 
 } // namespace
