@@ -5,6 +5,9 @@
 #include "markup/words.h"
 
 #include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -222,27 +225,52 @@ inline std::vector<ReferenceSegment> ReferenceSegments(std::u16string_view text)
     return segments;
 }
 
-// WordBeside by the reference's segments: inside a segment that segment;
-// between two, the one behind the position if it is a word, else the one
-// before it if that is one, else the one behind it, else the one before.
-inline Span ReferenceWordBeside(const std::vector<ReferenceSegment> &segments, std::size_t position)
+// WordBeside by the reference's segments, with the segment of each code unit
+// in `segmentAt`: inside a segment that segment; between two, the one behind
+// the position if it is a word, else the one before it if that is one, else
+// the one behind it, else the one before.
+inline Span ReferenceWordBeside(
+    const std::vector<ReferenceSegment> &segments, const std::vector<std::size_t> &segmentAt, std::size_t position)
 {
-    const ReferenceSegment *before = nullptr;
-    const ReferenceSegment *behind = nullptr;
-    for (const ReferenceSegment &segment : segments) {
-        if (segment.span.start < position && position < segment.span.end)
-            return segment.span;
-        if (segment.span.end == position)
-            before = &segment;
-        if (segment.span.start == position)
-            behind = &segment;
-    }
+    const ReferenceSegment *behind = position < segmentAt.size() ? &segments[segmentAt[position]] : nullptr;
+    const ReferenceSegment *before = position > 0 ? &segments[segmentAt[position - 1]] : nullptr;
+    if (behind && behind == before)
+        return behind->span;
     for (const ReferenceSegment *choice :
         {behind && behind->isWord ? behind : nullptr, before && before->isWord ? before : nullptr, behind, before}) {
         if (choice)
             return choice->span;
     }
     return {position, position};
+}
+
+/*
+ * What is wrong with WordAt and WordBeside in `text` against the reference,
+ * at every index and position, or nothing. The word tests and the word
+ * fuzz target hold them to it.
+ */
+inline std::optional<std::string> FaultAgainstTheReference(std::u16string_view text)
+{
+    const auto describe = [](std::string_view what, std::size_t at, Span span, Span expected) {
+        return std::string(what) + " at " + std::to_string(at) + ": [" + std::to_string(span.start) + ", "
+            + std::to_string(span.end) + "), the reference [" + std::to_string(expected.start) + ", "
+            + std::to_string(expected.end) + ")";
+    };
+    const std::vector<ReferenceSegment> segments = ReferenceSegments(text);
+    std::vector<std::size_t> segmentAt(text.size());
+    for (std::size_t number = 0; number < segments.size(); ++number) {
+        for (std::size_t index = segments[number].span.start; index < segments[number].span.end; ++index) {
+            segmentAt[index] = number;
+            if (const Span span = WordAt(text, index); span != segments[number].span)
+                return describe("WordAt", index, span, segments[number].span);
+        }
+    }
+    for (std::size_t position = 0; position <= text.size(); ++position) {
+        const Span expected = ReferenceWordBeside(segments, segmentAt, position);
+        if (const Span span = WordBeside(text, position); span != expected)
+            return describe("WordBeside", position, span, expected);
+    }
+    return std::nullopt;
 }
 
 } // namespace markup::testing

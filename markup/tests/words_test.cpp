@@ -38,6 +38,7 @@ using markup::MarkupLengthAt;
 using markup::Span;
 using markup::WordAt;
 using markup::WordBeside;
+using markup::testing::FaultAgainstTheReference;
 using markup::testing::MarkedText;
 using markup::testing::Unmarked;
 
@@ -56,34 +57,10 @@ std::string Utf8(std::u16string_view text)
     return utf8;
 }
 
-// What is wrong with WordAt and WordBeside in `text` against the plain
-// forward reference of the rule (reference_words.h), at every index and
-// position, or nothing.
-std::optional<std::string> FaultAgainstTheReference(std::u16string_view text)
-{
-    const std::vector<markup::testing::ReferenceSegment> segments = markup::testing::ReferenceSegments(text);
-    std::size_t index = 0;
-    for (const auto &segment : segments) {
-        for (; index < segment.span.end; ++index) {
-            if (const Span span = WordAt(text, index); span != segment.span)
-                return "WordAt at " + std::to_string(index) + ": [" + std::to_string(span.start) + ", "
-                    + std::to_string(span.end) + "), the reference [" + std::to_string(segment.span.start) + ", "
-                    + std::to_string(segment.span.end) + ")";
-        }
-    }
-    for (std::size_t position = 0; position <= text.size(); ++position) {
-        const Span span = WordBeside(text, position);
-        if (const Span expected = markup::testing::ReferenceWordBeside(segments, position); span != expected)
-            return "WordBeside at " + std::to_string(position) + ": [" + std::to_string(span.start) + ", "
-                + std::to_string(span.end) + "), the reference [" + std::to_string(expected.start) + ", "
-                + std::to_string(expected.end) + ")";
-    }
-    return std::nullopt;
-}
-
 // Rows for WordAt. A row without "‸" means a click on each of the span's
 // code units, both halves of a surrogate pair among them. The whole text of
-// each row is also cut as the reference cuts it.
+// each row is also cut as the plain forward reference of the rule
+// (reference_words.h) cuts it.
 void ExpectWordAt(std::initializer_list<std::u16string_view> rows)
 {
     for (const std::u16string_view row : rows) {
@@ -457,7 +434,7 @@ TEST(WordAt, CutsRandomTextsAsTheReferenceDoes)
 TEST(WordAt, CutsLongRunsAsTheReferenceDoes)
 {
     const std::u16string_view runs[] = {u"ab", u"1.", u"a'", u"\u05D0\"", u"!", u"|", u" ", u"火", u"すー", u"カーは",
-        u"🇩🇪", u"🇩", u"(+", u"%", u"-a", u"a\u0301", u"ก", u"1\u202F"};
+        u"🇩🇪", u"🇩", u"(+", u"%", u"!-", u"-!!", u"-a", u"a\u0301", u"ก", u"1\u202F"};
     for (const std::u16string_view run : runs) {
         for (const std::u16string_view around : {u"", u"x", u" ", u"5", u"|r", u"!", u"\u0301"}) {
             const std::u16string text
