@@ -9,19 +9,27 @@
 #include <optional>
 
 /*
- * The places that encode the word rule (words.h); a change of the rule
- * changes each of them that it touches:
+ * The places that encode the word rule (words.h); a change of the rule finds
+ * here each one that it may touch:
  *
- * - char_classes.py: the characters' classes, and so the table
- *   char_classes.inc: the Word_Break values with the rule's changes (the
- *   colons, the narrow no-break space), the runs, and what starts a token.
- * - Here: Joined, which decides every place of a segment, with the pieces
- *   that it asks (JoinsAround, IsLeadingMark, IsPercentSign,
- *   IsNoBreakSpace, kJoiningPairs) and the State that it carries from place
- *   to place (State::Of, State::Then); SurelyBreaks, what going back from
- *   the click can tell without the text before; EndOfRun and the runs it
- *   goes over without asking Joined; IsWord, what WordBeside takes for a
- *   word; MarkupLengthAt and the stretches between markup.
+ * - char_classes.py, and so the table char_classes.inc: the characters'
+ *   classes, the Word_Break values with the rule's changes (the colons, the
+ *   narrow no-break space), the runs, and what starts a token.
+ * - MarkupLengthAt, MarkupAround, BeginsStretch, EndsStretch: the markup and
+ *   the stretches between it; ReadClusterAt, ReadClusterBefore: what is
+ *   attached to a character (WB4).
+ * - Joined: every place of a segment, the rules in their order, with what
+ *   it asks (JoinsAsPair and kJoiningPairs, JoinsAround, IsHyphen,
+ *   IsLeadingMark, IsPercentSign, IsNoBreakSpace, IsKana), and the State
+ *   that it carries from place to place (State::Of, State::Then).
+ * - SurelyBreaks, SurelyJoins: what going back from the click can tell of a
+ *   place without the text before it; RegionalIndicatorsBefore: the pairs of
+ *   flags (WB15, WB16); BackToASureBreak: the state at the click that going
+ *   back knows.
+ * - KindOf, KanaOf, GoesOn, EndOfRun, StartOfRun,
+ *   StartOfProlongedSoundMarks: the runs that are gone over without asking
+ *   Joined, which must join exactly where Joined would.
+ * - IsWord: what WordBeside takes for a word.
  * - words.h, README.md, ui/win32/README.txt.in and data/glintmark.1: the
  *   rule in words, for callers and users.
  * - tests/reference_words.h: the plain forward reference of the rule, and
@@ -619,9 +627,9 @@ struct Known {
  * Where every place passed is joined for certain (the runs of Kind, and
  * places that SurelyJoins), the segment up to the click is known, and so is
  * the state at the clicked cluster: as a run leaves it, with no punctuation
- * in its segment but for a sign, point or dash behind what is none. A
- * clicked punctuation's segment is known where it holds nothing else: its
- * run, which StartOfRun leaves one cluster short, and that one.
+ * in its segment but behind what is none. A clicked punctuation's segment
+ * is also known where it holds nothing else: its run, which StartOfRun
+ * leaves one cluster short, and that one.
  */
 std::optional<Known> BackToASureBreak(std::u16string_view text, std::size_t index, Clusters &clusters)
 {
@@ -629,10 +637,11 @@ std::optional<Known> BackToASureBreak(std::u16string_view text, std::size_t inde
     // those attached to it.
     ReadClusterBefore(text, index + DecodeAt(text, index).length, clusters[0]);
     ReadAround(text, clusters[0].start, clusters);
-    const bool inPunctuation = KindOf(clusters[0]) == Kind::Punctuation;
-    // A sign, point or dash behind what is no punctuation, where it joins it.
-    const bool behindNoPunctuation = clusters[0].run() == Run::Punctuation && !inPunctuation && !clusters[-1].IsEdge()
-        && clusters[-1].run() != Run::Punctuation;
+    // Punctuation behind what is none, where it joins it; else punctuation
+    // of a run.
+    const bool behindNoPunctuation
+        = clusters[0].run() == Run::Punctuation && !clusters[-1].IsEdge() && clusters[-1].run() != Run::Punctuation;
+    const bool inPunctuation = KindOf(clusters[0]) == Kind::Punctuation && !behindNoPunctuation;
     std::optional<Known> known;
     if (inPunctuation)
         known = Known {{true, false, Run::Punctuation}, false};
