@@ -586,12 +586,11 @@ std::size_t RegionalIndicatorsBefore(std::u16string_view text, std::size_t end)
     return count;
 }
 
-// Reads the cluster that begins at `start` into `clusters[0]`, the one after
-// it into `clusters[1]` and the three before it into `clusters[-1]` to
-// `clusters[-3]`, the edge where the stretch ends or begins.
-void ReadAround(std::u16string_view text, std::size_t start, Clusters &clusters)
+// Reads the cluster after `clusters[0]` into `clusters[1]` and the three
+// before it into `clusters[-1]` to `clusters[-3]`, the edge where the
+// stretch ends or begins.
+void ReadAround(std::u16string_view text, Clusters &clusters)
 {
-    ReadClusterAt(text, start, clusters[0]);
     if (EndsStretch(text, clusters[0].end))
         clusters[1] = {};
     else
@@ -602,6 +601,33 @@ void ReadAround(std::u16string_view text, std::size_t start, Clusters &clusters)
         else
             ReadClusterBefore(text, clusters[offset + 1].start, clusters[offset]);
     }
+}
+
+// The same around the cluster that begins at `start`.
+void ReadAround(std::u16string_view text, std::size_t start, Clusters &clusters)
+{
+    ReadClusterAt(text, start, clusters[0]);
+    ReadAround(text, clusters);
+}
+
+// The same around the clicked cluster, that holds the code unit at `index`,
+// found going back over the characters attached to it and on over those
+// after it.
+void ReadAroundTheClick(std::u16string_view text, std::size_t index, Clusters &clusters)
+{
+    Cluster &clicked = clusters[0];
+    ReadClusterBefore(text, index + DecodeAt(text, index).length, clicked);
+    if (!IsIn(clicked.wordBreak(), kLineBreaks)) {
+        while (clicked.end < text.size()) {
+            const Decoded next = DecodeAt(text, clicked.end);
+            const WordBreak wordBreak = ClassOf(next.codePoint).wordBreak;
+            if (!IsIn(wordBreak, kAttached))
+                break;
+            clicked.last = wordBreak;
+            clicked.end += next.length;
+        }
+    }
+    ReadAround(text, clusters);
 }
 
 // Whether the place between `before` and `after` is joined whatever the text
@@ -620,9 +646,10 @@ struct Known {
 };
 
 /*
- * Going back from the clicked cluster to a place that SurelyBreaks: the
- * segment of the click begins there or after it. Sets `clusters[-1]` to the
- * cluster before that place and `clusters[0]` to the one after it.
+ * Going back from the clicked cluster, read around in `clusters`
+ * (ReadAroundTheClick), to a place that SurelyBreaks: the segment of the
+ * click begins there or after it. Sets `clusters[-1]` to the cluster before
+ * that place and `clusters[0]` to the one after it.
  *
  * Where every place passed is joined for certain (the runs of Kind, and
  * places that SurelyJoins), the segment up to the click is known, and so is
@@ -631,12 +658,8 @@ struct Known {
  * is also known where it holds nothing else: its run, which StartOfRun
  * leaves one cluster short, and that one.
  */
-std::optional<Known> BackToASureBreak(std::u16string_view text, std::size_t index, Clusters &clusters)
+std::optional<Known> BackToASureBreak(std::u16string_view text, Clusters &clusters)
 {
-    // The clicked cluster, from its first character, found going back over
-    // those attached to it.
-    ReadClusterBefore(text, index + DecodeAt(text, index).length, clusters[0]);
-    ReadAround(text, clusters[0].start, clusters);
     // Punctuation behind what is none, where it joins it; else punctuation
     // of a run.
     const bool behindNoPunctuation
@@ -743,13 +766,13 @@ Segment SegmentHolding(std::u16string_view text, std::size_t index)
     if (IsLowSurrogate(text[index]) && index > 0 && IsHighSurrogate(text[index - 1]))
         --index;
     Clusters clusters;
-    if (const std::optional<Known> known = BackToASureBreak(text, index, clusters)) {
+    ReadAroundTheClick(text, index, clusters);
+    const Clusters aroundTheClick = clusters;
+    if (const std::optional<Known> known = BackToASureBreak(text, clusters)) {
         // On from the clicked cluster, with what is known of the segment up
         // to it.
         const std::size_t start = clusters[0].start;
-        Cluster clicked;
-        ReadClusterBefore(text, index + DecodeAt(text, index).length, clicked);
-        ReadAround(text, clicked.start, clusters);
+        clusters = aroundTheClick;
         return SegmentFrom(text, index, clusters, known->state, {{start, 0}, known->isWord});
     }
     return SegmentFrom(text, index, clusters, State::Of(clusters[0]), {{clusters[0].start, 0}, IsWord(clusters[0])});
