@@ -52,9 +52,9 @@ The table has two stages: the block of 128 code points that a code point is
 in gives the number of a block of classes, shared by the blocks that have
 the same classes; a class is a number into the list of the distinct
 classes. Past the last block that the table holds, every code point has the
-class of U+10FFFF. Of Unicode 15.0 that makes about 39 KB; its ranges of one
-class would take a third of that, but a binary search over them took
-fifteen times as long per character as the lookups do.
+class of U+10FFFF. Of Unicode 15.0 that makes 38 KB; its 2451 ranges of one
+class would take 12.3 KB, but a binary search over them took fifteen times
+as long per character as the lookups do.
 """
 import re
 import sys
