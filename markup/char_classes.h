@@ -31,15 +31,26 @@ enum class WordBreak : std::uint8_t {
 };
 
 // The run that a character forms with others of its kind where the word rule
-// (words.h) joins what UAX #29 cuts apart; char_classes.py says which
+// (words.h) joins or cuts otherwise than UAX #29; char_classes.py says which
 // characters are in which.
-enum class Run : std::uint8_t { None, Punctuation, Ideographs, SouthEastAsian };
+enum class Run : std::uint8_t {
+    None,
+    Punctuation,
+    Kanji,
+    Hiragana,
+    Katakana,
+    ProlongedSound,
+    SouthEastAsian,
+    Emoji,
+};
 
 // What the word rule knows of a character.
 struct CharClass {
+    // Unicode's value, with the word rule's changes (char_classes.py).
     WordBreak wordBreak;
     Run run;
-    bool extendedPictographic;
+    // Whether a sign, point or dash right behind it starts a token.
+    bool startsToken;
 };
 
 namespace char_classes {
@@ -52,12 +63,11 @@ inline CharClass ClassOf(char32_t codePoint)
 {
     using namespace char_classes;
     const std::size_t block = codePoint >> kBlockShift;
-    const unsigned bits = block < std::size(kBlockNumbers)
+    const std::uint8_t number = block < std::size(kBlockNumbers)
         ? kBlocksOfClasses[std::size_t {kBlockNumbers[block]} << kBlockShift
             | (codePoint & ((char32_t {1} << kBlockShift) - 1))]
         : kClassBeyondTheBlocks;
-    return {static_cast<WordBreak>(bits & ((1u << kRunShift) - 1)),
-        static_cast<Run>((bits & ~kExtendedPictographic) >> kRunShift), (bits & kExtendedPictographic) != 0};
+    return kClasses[number];
 }
 
 } // namespace markup

@@ -7,7 +7,35 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <utility>
+
+/*
+ * The places that encode the word rule (words.h); a change of the rule finds
+ * here each one that it may touch:
+ *
+ * - char_classes.py, and so the table char_classes.inc: the characters'
+ *   classes, the Word_Break values with the rule's changes (the colons, the
+ *   narrow no-break space), the runs, and what starts a token.
+ * - MarkupLengthAt, MarkupAround, BeginsStretch, EndsStretch: the markup and
+ *   the stretches between it; ReadClusterAt, ReadClusterBefore: what is
+ *   attached to a character (WB4).
+ * - Joined: every place of a segment, the rules in their order, with what
+ *   it asks (JoinsAsPair and kJoiningPairs, JoinsAround, IsHyphen,
+ *   IsLeadingMark, IsPercentSign, IsNoBreakSpace, IsKana), and the State
+ *   that it carries from place to place (State::Of, State::Then).
+ * - SurelyBreaks, SurelyJoins: what going back from the click can tell of a
+ *   place without the text before it; RegionalIndicatorsBefore: the pairs of
+ *   flags (WB15, WB16); BackToASureBreak: the state at the click that going
+ *   back knows.
+ * - KindOf, KanaOf, GoesOn, EndOfRun, StartOfRun,
+ *   StartOfProlongedSoundMarks: the runs that are gone over without asking
+ *   Joined, which must join exactly where Joined would.
+ * - IsWord: what WordBeside takes for a word.
+ * - words.h, README.md, ui/win32/README.txt.in and data/glintmark.1: the
+ *   rule in words, for callers and users.
+ * - tests/reference_words.h: the plain forward reference of the rule, and
+ *   tests/words_test.cpp's TailoringAt, which tells each tailoring's places
+ *   in Unicode's test file from Unicode's data files.
+ */
 
 namespace markup {
 
@@ -35,18 +63,36 @@ std::optional<Span> MarkupAround(std::u16string_view text, std::size_t index)
 }
 
 // The text between two pieces of markup is cut as a text of its own: a
-// stretch. Markup is ASCII, so no surrogate pair or unit straddles its edge.
-// Most places have no "|" where markup would begin, which is told without a
-// call.
-bool BeginsStretch(std::u16string_view text, std::size_t position)
+// stretch. Markup is ASCII, so no surrogate pair or cluster straddles its
+// edge. Most places have no "|" where markup would begin, nor the letter of
+// markup behind it, which is told without a call.
+inline bool MayBeMarkup(std::u16string_view text, std::size_t bar)
 {
-    return position == 0 || (position >= 2 && text[position - 2] == u'|' && MarkupLengthAt(text, position - 2) == 2)
-        || (position >= 10 && text[position - 10] == u'|' && MarkupLengthAt(text, position - 10) == 10);
+    if (text[bar] != u'|' || bar + 1 == text.size())
+        return false;
+    switch (text[bar + 1]) {
+    case u'c':
+    case u'C':
+    case u'n':
+    case u'N':
+    case u'r':
+    case u'R':
+        return true;
+    default:
+        return false;
+    }
 }
 
-bool EndsStretch(std::u16string_view text, std::size_t position)
+inline bool BeginsStretch(std::u16string_view text, std::size_t position)
 {
-    return position == text.size() || (text[position] == u'|' && MarkupLengthAt(text, position) > 0);
+    return position == 0
+        || (position >= 2 && MayBeMarkup(text, position - 2) && MarkupLengthAt(text, position - 2) == 2)
+        || (position >= 10 && MayBeMarkup(text, position - 10) && MarkupLengthAt(text, position - 10) == 10);
+}
+
+inline bool EndsStretch(std::u16string_view text, std::size_t position)
+{
+    return position == text.size() || (MayBeMarkup(text, position) && MarkupLengthAt(text, position) > 0);
 }
 
 // Sets of Word_Break values, as bits, each tested with one instruction.
@@ -75,8 +121,8 @@ constexpr WordBreaks kLettersAndDigits = SetOf(ALetter, HebrewLetter, Numeric);
 // the slash that the program adds are told by their code points.
 constexpr WordBreaks kInsideWords = SetOf(MidLetter, MidNumLet, SingleQuote);
 constexpr WordBreaks kInsideNumbers = SetOf(MidNum, MidNumLet, SingleQuote);
-// What makes a segment a word for WordBeside, with the runs of ideographs
-// and of South-East Asian letters.
+// What makes a segment a word for WordBeside, with the runs of kanji, kana
+// and South-East Asian letters.
 constexpr WordBreaks kWords = SetOf(ALetter, HebrewLetter, Numeric, Katakana, ExtendNumLet);
 
 // The pairs that join whatever is around them: for each Word_Break value,
@@ -90,127 +136,64 @@ constexpr auto kJoiningPairs = [] {
     return joining;
 }();
 
-/*
- * Runs of units where the rules join every two in a row whatever is around
- * them: letters and digits (WB5, WB8 to WB10), katakana (WB13), ideographs
- * and South-East Asian letters (scripts written without spaces), and
- * punctuation while its segment holds nothing else (punctuation runs).
- * Long texts without a break are mostly such runs, and going over one asks
- * the rules nothing.
- */
-enum class Kind { None, LettersAndDigits, Katakana, Ideographs, SouthEastAsian, Punctuation };
-
-Kind KindOf(CharClass charClass)
+bool JoinsAsPair(WordBreak before, WordBreak after)
 {
-    if (IsIn(charClass.wordBreak, kLettersAndDigits))
-        return Kind::LettersAndDigits;
-    if (charClass.wordBreak == Katakana)
-        return Kind::Katakana;
-    switch (charClass.run) {
-    case Run::Ideographs:
-        return Kind::Ideographs;
-    case Run::SouthEastAsian:
-        return Kind::SouthEastAsian;
-    case Run::Punctuation:
-        return Kind::Punctuation;
-    default:
-        return Kind::None;
-    }
+    return IsIn(after, kJoiningPairs[static_cast<std::size_t>(before)]);
 }
 
-// A character with the marks, format characters and joiners attached to it,
-// which the rules see as that character: segments begin only where units do.
-// After a line break or at a stretch's start an attached character is a
-// unit of its own, with those that follow it.
-struct Unit {
-    std::size_t start;
-    std::size_t end;
+// Kanji, hiragana, katakana and the marks that go on them: Japanese is cut
+// where one gives way to another.
+bool IsKana(Run run)
+{
+    return run >= Run::Kanji && run <= Run::ProlongedSound;
+}
+
+// A character with the marks, format characters and joiners attached to it
+// (WB4), which the rules see as that character: segments begin only where
+// clusters do. After a line break or at a stretch's start an attached
+// character begins a cluster of its own, with those that follow it. The
+// edge of a stretch is an empty cluster, of no class, behind which a token
+// starts.
+struct Cluster {
+    std::size_t start = 0;
+    std::size_t end = 0;
     // The first character's.
-    char32_t codePoint;
-    CharClass charClass;
+    char32_t codePoint = 0;
+    CharClass charClass {Other, Run::None, true};
     // The last character's, for the rules that look at the characters
     // themselves (WB3c, WB3d).
-    WordBreak last;
+    WordBreak last = Other;
+
+    bool IsEdge() const { return start == end; }
+    WordBreak wordBreak() const { return charClass.wordBreak; }
+    Run run() const { return charClass.run; }
 };
 
-bool IsHyphen(char32_t codePoint)
+// The cluster that begins at `start`, inside a stretch.
+void ReadClusterAt(std::u16string_view text, std::size_t start, Cluster &cluster)
 {
-    return codePoint == U'-' || codePoint == U'\u2010' || codePoint == U'\u2011';
-}
-
-// Whether a unit that begins with `codePoint` of `wordBreak` joins what is
-// on its two sides, of `before` and `after`, into one word or number,
-// whatever is around them: "couldn't", "Tsufuru-jin", "2.5", "50/75/100"
-// (WB6, WB7, WB11, WB12, and hyphens and slashes).
-bool JoinsAround(WordBreak before, WordBreak wordBreak, char32_t codePoint, WordBreak after)
-{
-    if (IsIn(before, kLetters) && IsIn(after, kLetters))
-        return IsIn(wordBreak, kInsideWords) || IsHyphen(codePoint);
-    if (before == Numeric && after == Numeric)
-        return IsIn(wordBreak, kInsideNumbers) || IsHyphen(codePoint) || codePoint == U'/';
-    return false;
-}
-
-// The units of a stretch one after the other, from a unit's start on; each
-// character is looked up once. A unit is read into a place that the caller
-// keeps: copied right after it was written, it would cost more than finding
-// it, as the processor cannot hand the copy's wide loads the narrow stores
-// just made.
-class Units {
-public:
-    Units(std::u16string_view text, std::size_t start)
-        : text_(text)
-        , position_(start)
-        , atEnd_(EndsStretch(text, start))
-    {
-        LookUp();
-    }
-
-    // Whether the stretch ends where the next unit would begin.
-    bool AtEnd() const { return atEnd_; }
-
-    // The Word_Break value of the next unit, Other where the stretch ends.
-    WordBreak NextWordBreak() const { return atEnd_ ? Other : class_.wordBreak; }
-
-    void Next(Unit &unit)
-    {
-        unit = {position_, position_ + character_.length, character_.codePoint, class_, class_.wordBreak};
-        Advance();
-        if (!IsIn(unit.charClass.wordBreak, kLineBreaks)) {
-            while (position_ < text_.size() && IsIn(class_.wordBreak, kAttached)) {
-                unit.last = class_.wordBreak;
-                Advance();
-                unit.end = position_;
-            }
-        }
-        atEnd_ = EndsStretch(text_, position_);
-    }
-
-private:
-    void LookUp()
-    {
-        if (position_ < text_.size()) {
-            character_ = DecodeAt(text_, position_);
-            class_ = ClassOf(character_.codePoint);
+    const Decoded first = DecodeAt(text, start);
+    cluster.start = start;
+    cluster.codePoint = first.codePoint;
+    cluster.charClass = ClassOf(first.codePoint);
+    cluster.last = cluster.charClass.wordBreak;
+    std::size_t end = start + first.length;
+    // Markup begins with "|", which attaches to nothing.
+    if (!IsIn(cluster.last, kLineBreaks)) {
+        while (end < text.size()) {
+            const Decoded next = DecodeAt(text, end);
+            const WordBreak wordBreak = ClassOf(next.codePoint).wordBreak;
+            if (!IsIn(wordBreak, kAttached))
+                break;
+            cluster.last = wordBreak;
+            end += next.length;
         }
     }
+    cluster.end = end;
+}
 
-    void Advance()
-    {
-        position_ += character_.length;
-        LookUp();
-    }
-
-    std::u16string_view text_;
-    std::size_t position_;
-    bool atEnd_;
-    Decoded character_ {};
-    CharClass class_ {};
-};
-
-// The unit that holds the character before `end`, up to `end`, read in
-// place as Units reads them.
-void ReadUnitBefore(std::u16string_view text, std::size_t end, Unit &unit)
+// The cluster that ends at `end`, inside a stretch.
+void ReadClusterBefore(std::u16string_view text, std::size_t end, Cluster &cluster)
 {
     Decoded first = DecodeBefore(text, end);
     std::size_t start = end - first.length;
@@ -225,418 +208,555 @@ void ReadUnitBefore(std::u16string_view text, std::size_t end, Unit &unit)
         firstClass = beforeClass;
         start -= before.length;
     }
-    unit = {start, end, first.codePoint, firstClass, last};
+    cluster = {start, end, first.codePoint, firstClass, last};
+}
+
+bool IsHyphen(char32_t codePoint)
+{
+    return codePoint == U'-' || codePoint == U'\u2010' || codePoint == U'\u2011';
+}
+
+bool IsPercentSign(char32_t codePoint)
+{
+    return codePoint == U'%' || codePoint == U'\uFF05' || codePoint == U'\u066A';
+}
+
+bool IsNoBreakSpace(char32_t codePoint)
+{
+    return codePoint == U'\u00A0' || codePoint == U'\u202F';
+}
+
+// Whether `middle` joins what is before and after it, of `before` and
+// `after`, into one word or number, whatever is around them: "couldn't",
+// "Tsufuru-jin", "2.5", "50/75/100" (WB6, WB7, WB7b, WB7c, WB11, WB12, and
+// hyphens and slashes).
+bool JoinsAround(WordBreak before, const Cluster &middle, WordBreak after)
+{
+    if (IsIn(before, kLetters) && IsIn(after, kLetters))
+        return IsIn(middle.wordBreak(), kInsideWords) || IsHyphen(middle.codePoint)
+            || (before == HebrewLetter && middle.wordBreak() == DoubleQuote && after == HebrewLetter);
+    if (before == Numeric && after == Numeric)
+        return IsIn(middle.wordBreak(), kInsideNumbers) || IsHyphen(middle.codePoint) || middle.codePoint == U'/';
+    return false;
+}
+
+// Whether `mark` begins a token behind `before` (or a stretch's edge) and
+// belongs to what follows it: a sign before a number ("+15", "-20%"), a
+// point before digits (".5") or a dash before letters ("-afk").
+bool IsLeadingMark(const Cluster &before, const Cluster &mark, const Cluster &after)
+{
+    if (!before.charClass.startsToken)
+        return false;
+    switch (mark.codePoint) {
+    case U'+':
+    case U'\u2212':
+    case U'.':
+        return after.wordBreak() == Numeric;
+    case U'-':
+        return after.wordBreak() == Numeric || IsIn(after.wordBreak(), kLetters);
+    default:
+        return false;
+    }
+}
+
+// What the rules need to know of a segment beyond the clusters next to a
+// place. Where a segment begins, its first cluster alone tells it.
+struct State {
+    // Whether the segment so far holds nothing but punctuation: punctuation
+    // that a word or number took does not begin a run.
+    bool onlyPunctuation;
+    // Whether its last cluster ends a run of an odd number of regional
+    // indicators, so that the next one pairs with it (WB15, WB16).
+    bool oddRegionalIndicators;
+    // The run of kanji, hiragana or katakana that its last cluster is in,
+    // which a prolonged sound mark goes on.
+    Run kana;
+
+    static State Of(const Cluster &first)
+    {
+        return {first.run() == Run::Punctuation, first.wordBreak() == RegionalIndicator,
+            first.run() == Run::ProlongedSound ? Run::Katakana : first.run()};
+    }
+
+    State Then(const Cluster &before, const Cluster &after, bool joined) const
+    {
+        return {after.run() == Run::Punctuation && (!joined || onlyPunctuation),
+            after.wordBreak() == RegionalIndicator
+                && !(before.wordBreak() == RegionalIndicator && oddRegionalIndicators),
+            after.run() != Run::ProlongedSound   ? after.run()
+                : joined && IsKana(before.run()) ? kana
+                                                 : Run::Katakana};
+    }
+};
+
+/*
+ * Whether the segment goes on from `before` into `after`, the clusters on
+ * the two sides of the place in question; `farBefore` and `farAfter` are
+ * the clusters beyond them, the edge at a stretch's edge.
+ *
+ * UAX #29's rules with their numbers, and the program's own (words.h), in
+ * the order in which they take precedence where two would decide a place.
+ */
+bool Joined(const Cluster &farBefore, const Cluster &before, const Cluster &after, const Cluster &farAfter, State state)
+{
+    const WordBreak wordBreakBefore = before.wordBreak();
+    const WordBreak wordBreakAfter = after.wordBreak();
+    if (IsIn(wordBreakBefore, kLineBreaks) || IsIn(wordBreakAfter, kLineBreaks)) // WB3, WB3a, WB3b
+        return wordBreakBefore == CR && wordBreakAfter == LF;
+    // WB4 is in the clusters.
+    if (IsKana(before.run()) && IsKana(after.run())) // Japanese
+        return after.run() == Run::ProlongedSound || after.run() == state.kana;
+    if (JoinsAsPair(wordBreakBefore, wordBreakAfter)) // WB5, WB8-10, WB13-13b
+        return true;
+    if (IsLeadingMark(before, after, farAfter)) // Signs, points and dashes
+        return false;
+    if (IsLeadingMark(farBefore, before, after))
+        return true;
+    if (before.last == ZWJ && after.run() == Run::Emoji) // WB3c
+        return true;
+    if (before.last == WSegSpace && wordBreakAfter == WSegSpace) // WB3d
+        return true;
+    const Run run = before.run();
+    if (run == after.run() && (run == Run::SouthEastAsian || (run == Run::Punctuation && state.onlyPunctuation)))
+        return true; // Scripts written without spaces, punctuation runs
+    if (JoinsAround(farBefore.wordBreak(), before, wordBreakAfter)
+        || JoinsAround(wordBreakBefore, after, farAfter.wordBreak()))
+        return true; // WB6, WB7, WB7b, WB7c, WB11, WB12, and hyphens and slashes
+    if (wordBreakBefore == HebrewLetter && wordBreakAfter == SingleQuote) // WB7a
+        return true;
+    if (wordBreakBefore == RegionalIndicator && wordBreakAfter == RegionalIndicator
+        && state.oddRegionalIndicators) // WB15, WB16
+        return true;
+    if (wordBreakBefore == Numeric) // Percent
+        return IsPercentSign(after.codePoint) || (IsNoBreakSpace(after.codePoint) && IsPercentSign(farAfter.codePoint));
+    return farBefore.wordBreak() == Numeric && IsNoBreakSpace(before.codePoint)
+        && IsPercentSign(after.codePoint); // Percent, else WB999
 }
 
 /*
- * Where the run of `last` (Kind) ends, going forward from it: past the units
- * of its kind, and for letters and digits a unit that joins two of them
- * (JoinsAround). Going over a run looks at each character's class and
- * nothing more.
+ * Whether the place between `before` and `after` is a break whatever the
+ * text before `beyond` holds. The state there is taken as it joins the
+ * most, but for what these clusters tell of it: whether the segment of
+ * `before` holds more than punctuation, where the cluster before it is no
+ * punctuation, and which kana a prolonged sound mark goes on, where the
+ * cluster before it is none.
  */
-std::size_t EndOfRun(std::u16string_view text, const Unit &last)
+bool SurelyBreaks(const Cluster &beyond, const Cluster &farBefore, const Cluster &before, const Cluster &after,
+    const Cluster &farAfter)
 {
-    const Kind kind = KindOf(last.charClass);
-    WordBreak lastWordBreak = last.charClass.wordBreak;
+    State most {true, true, after.run()};
+    if (before.run() == Run::Punctuation && !farBefore.IsEdge() && farBefore.run() != Run::Punctuation) {
+        // No rule that asks the state decides between punctuation and what
+        // is not.
+        most.onlyPunctuation = !Joined(beyond, farBefore, before, after, most);
+    }
+    if (before.run() != Run::ProlongedSound)
+        most.kana = before.run();
+    else if (farBefore.run() != Run::ProlongedSound)
+        most.kana = IsKana(farBefore.run()) ? farBefore.run() : Run::Katakana;
+    return !Joined(farBefore, before, after, farAfter, most);
+}
+
+/*
+ * Runs of clusters that the rules join whatever is around them, and that
+ * long texts without a break are mostly made of: letters and digits, with
+ * what joins two of them between (JoinsAround), kanji, hiragana or katakana
+ * with the prolonged sound marks that go on them (Japanese), the letters of
+ * Thai and its like, blanks (WB3d), and punctuation while its segment holds
+ * nothing else (punctuation runs), but for the signs, points and dashes
+ * that may begin a token. Going over a run asks Joined nothing.
+ */
+enum class Kind { None, LettersAndDigits, Kanji, Hiragana, Katakana, SouthEastAsian, Blanks, Punctuation };
+
+// The kinds of the runs of char_classes.h, by their number; Run::None and
+// Run::Emoji go by the Word_Break value.
+constexpr std::array<Kind, 8> kKindsOfRuns = {Kind::None, Kind::Punctuation, Kind::Kanji, Kind::Hiragana,
+    Kind::Katakana, Kind::None, Kind::SouthEastAsian, Kind::None};
+
+Kind KindOf(CharClass charClass, char32_t codePoint)
+{
+    const Kind kind = kKindsOfRuns[static_cast<std::size_t>(charClass.run)];
+    if (kind == Kind::Punctuation) {
+        // Not the signs, points and dashes that may begin a token.
+        const bool mayLead = codePoint == U'+' || codePoint == U'-' || codePoint == U'\u2212' || codePoint == U'.';
+        return mayLead ? Kind::None : kind;
+    }
+    if (kind != Kind::None || charClass.run == Run::ProlongedSound)
+        return kind;
+    if (IsIn(charClass.wordBreak, kLettersAndDigits))
+        return Kind::LettersAndDigits;
+    return charClass.wordBreak == WSegSpace ? Kind::Blanks : Kind::None;
+}
+
+Kind KindOf(const Cluster &cluster)
+{
+    return KindOf(cluster.charClass, cluster.codePoint);
+}
+
+// The run of the kana of `kind`, which a prolonged sound mark behind it goes
+// on; Run::None for the others.
+Run KanaOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Kanji:
+        return Run::Kanji;
+    case Kind::Hiragana:
+        return Run::Hiragana;
+    case Kind::Katakana:
+        return Run::Katakana;
+    default:
+        return Run::None;
+    }
+}
+
+// Whether the rules join a character of `charClass` to the run of `kind`
+// whose last character is of `last`, whatever is around them; a prolonged
+// sound mark goes on any kana.
+bool GoesOn(Kind kind, WordBreak last, CharClass charClass, char32_t codePoint)
+{
+    if (kind == Kind::Blanks)
+        return last == WSegSpace && charClass.wordBreak == WSegSpace;
+    return KindOf(charClass, codePoint) == kind || (charClass.run == Run::ProlongedSound && KanaOf(kind) != Run::None);
+}
+
+// Where the run of `last` (of `kind`) ends, going forward from it.
+std::size_t EndOfRun(std::u16string_view text, const Cluster &last, Kind kind)
+{
+    WordBreak lastWordBreak = last.last;
+    WordBreak baseWordBreak = last.wordBreak();
     std::size_t end = last.end;
     while (!EndsStretch(text, end)) {
         const Decoded character = DecodeAt(text, end);
         const CharClass charClass = ClassOf(character.codePoint);
-        if (IsIn(charClass.wordBreak, kAttached)) {
-            end += character.length;
-            continue;
-        }
-        if (KindOf(charClass) == kind) {
+        if (IsIn(charClass.wordBreak, kAttached) || GoesOn(kind, lastWordBreak, charClass, character.codePoint)) {
+            if (!IsIn(charClass.wordBreak, kAttached))
+                baseWordBreak = charClass.wordBreak;
             lastWordBreak = charClass.wordBreak;
             end += character.length;
             continue;
         }
         if (kind != Kind::LettersAndDigits)
             break;
-        std::size_t next = end + character.length;
-        while (next < text.size() && IsIn(ClassOf(DecodeAt(text, next).codePoint).wordBreak, kAttached))
-            next += DecodeAt(text, next).length;
-        if (next == text.size())
+        // What may join two letters or digits, and the letter or digit after
+        // it (nothing attached to either starts markup).
+        const Cluster middle {end, end + character.length, character.codePoint, charClass, charClass.wordBreak};
+        std::size_t next = middle.end;
+        Decoded after {};
+        CharClass afterClass {};
+        for (;; next += after.length) {
+            if (EndsStretch(text, next))
+                return end;
+            after = DecodeAt(text, next);
+            afterClass = ClassOf(after.codePoint);
+            if (!IsIn(afterClass.wordBreak, kAttached))
+                break;
+        }
+        if (KindOf(afterClass, after.codePoint) != kind || !JoinsAround(baseWordBreak, middle, afterClass.wordBreak))
             break;
-        const Decoded nextCharacter = DecodeAt(text, next);
-        const WordBreak nextWordBreak = ClassOf(nextCharacter.codePoint).wordBreak;
-        if (!JoinsAround(lastWordBreak, charClass.wordBreak, character.codePoint, nextWordBreak))
-            break;
-        lastWordBreak = nextWordBreak;
-        end = next + nextCharacter.length;
+        baseWordBreak = lastWordBreak = afterClass.wordBreak;
+        end = next + after.length;
     }
     return end;
 }
 
-// The first character of a unit, which tells its class.
-struct Base {
-    std::size_t start;
-    char32_t codePoint;
-    CharClass charClass;
-};
-
-// The first character of the unit that ends at `end`, behind the characters
-// attached to it; none where these are a unit of their own, after a line
-// break or where the stretch begins.
-inline std::optional<Base> BaseBefore(std::u16string_view text, std::size_t end)
+// Where the prolonged sound marks before `end` begin, those with nothing
+// attached, going back from it.
+std::size_t StartOfProlongedSoundMarks(std::u16string_view text, std::size_t end)
 {
-    Decoded character = DecodeBefore(text, end);
-    std::size_t start = end - character.length;
-    CharClass charClass = ClassOf(character.codePoint);
-    while (IsIn(charClass.wordBreak, kAttached)) {
-        if (BeginsStretch(text, start))
-            return std::nullopt;
-        character = DecodeBefore(text, start);
-        charClass = ClassOf(character.codePoint);
-        if (IsIn(charClass.wordBreak, kLineBreaks))
-            return std::nullopt;
-        start -= character.length;
+    while (!BeginsStretch(text, end)) {
+        const Decoded character = DecodeBefore(text, end);
+        if (ClassOf(character.codePoint).run != Run::ProlongedSound)
+            break;
+        end -= character.length;
     }
-    return Base {start, character.codePoint, charClass};
+    return end;
 }
 
-// Where the run of `first` (Kind) begins, going back from it as EndOfRun
-// goes forward. `farAfter` becomes the Word_Break value of the unit after
-// that start.
-std::size_t StartOfRun(std::u16string_view text, const Unit &first, WordBreak &farAfter)
+// Where the run of `first` (of `kind`) begins, going back from it as
+// EndOfRun goes forward; for punctuation, at its second cluster, as what
+// stands before the run may have taken the first into its segment
+// (SurelyBreaks), and with nothing attached. Prolonged sound marks go on
+// the run where a kana of its kind is before them.
+std::size_t StartOfRun(std::u16string_view text, const Cluster &first, Kind kind)
 {
-    const Kind kind = KindOf(first.charClass);
-    WordBreak firstWordBreak = first.charClass.wordBreak;
     std::size_t start = first.start;
+    WordBreak firstWordBreak = first.wordBreak();
+    Cluster before;
+    Cluster farBefore;
     while (!BeginsStretch(text, start)) {
-        const std::optional<Base> before = BaseBefore(text, start);
-        if (!before)
-            break;
-        if (KindOf(before->charClass) == kind) {
-            farAfter = firstWordBreak;
-            firstWordBreak = before->charClass.wordBreak;
-            start = before->start;
+        const Decoded character = DecodeBefore(text, start);
+        const CharClass charClass = ClassOf(character.codePoint);
+        // A character of the run with nothing attached, the most common.
+        if (!IsIn(charClass.wordBreak, kAttached) && KindOf(charClass, character.codePoint) == kind) {
+            start -= character.length;
+            firstWordBreak = charClass.wordBreak;
             continue;
         }
-        if (kind != Kind::LettersAndDigits || BeginsStretch(text, before->start))
+        if (kind == Kind::Punctuation)
             break;
-        const std::optional<Base> farBefore = BaseBefore(text, before->start);
-        if (!farBefore
-            || !JoinsAround(
-                farBefore->charClass.wordBreak, before->charClass.wordBreak, before->codePoint, firstWordBreak))
+        // Prolonged sound marks behind a kana of the run go on it.
+        if (charClass.run == Run::ProlongedSound) {
+            const std::size_t marks = StartOfProlongedSoundMarks(text, start);
+            if (KanaOf(kind) == Run::None || BeginsStretch(text, marks))
+                break;
+            const Decoded kana = DecodeBefore(text, marks);
+            if (KindOf(ClassOf(kana.codePoint), kana.codePoint) != kind)
+                break;
+            start = marks - kana.length;
+            continue;
+        }
+        // What may join two letters or digits, with nothing attached.
+        if (kind == Kind::LettersAndDigits && !BeginsStretch(text, start - character.length)) {
+            const Cluster middle {start - character.length, start, character.codePoint, charClass, charClass.wordBreak};
+            const Decoded farCharacter = DecodeBefore(text, middle.start);
+            const CharClass farClass = ClassOf(farCharacter.codePoint);
+            if (KindOf(farClass, farCharacter.codePoint) == kind
+                && JoinsAround(farClass.wordBreak, middle, firstWordBreak)) {
+                start = middle.start - farCharacter.length;
+                firstWordBreak = farClass.wordBreak;
+                continue;
+            }
+        }
+        // The same with characters attached.
+        ReadClusterBefore(text, start, before);
+        if (KindOf(before) == kind && (kind != Kind::Blanks || before.last == WSegSpace)) {
+            start = before.start;
+            firstWordBreak = before.wordBreak();
+            continue;
+        }
+        if (kind != Kind::LettersAndDigits || BeginsStretch(text, before.start))
             break;
-        farAfter = before->charClass.wordBreak;
-        firstWordBreak = farBefore->charClass.wordBreak;
-        start = farBefore->start;
+        ReadClusterBefore(text, before.start, farBefore);
+        if (KindOf(farBefore) != kind || !JoinsAround(farBefore.wordBreak(), before, firstWordBreak))
+            break;
+        start = farBefore.start;
+        firstWordBreak = farBefore.wordBreak();
     }
+    // Punctuation stops one character short of where its run begins.
+    if (kind == Kind::Punctuation && start < first.start)
+        start += DecodeAt(text, start).length;
     return start;
 }
 
-// What the rules need to know of the text before a place, beyond the units
-// next to it.
-struct Context {
-    // Whether the unit before ends a run of an odd number of regional
-    // indicators, so that the next one pairs with it (WB15, WB16).
-    bool oddRegionalIndicators;
-    // Whether the segment of the unit before holds nothing but punctuation
-    // so far: punctuation that a word or number took does not begin a run.
-    bool onlyPunctuation;
-
-    static Context Of(const Unit &first)
-    {
-        return {first.charClass.wordBreak == RegionalIndicator, first.charClass.run == Run::Punctuation};
-    }
-
-    Context Then(const Unit &before, const Unit &after, bool joined) const
-    {
-        return {after.charClass.wordBreak == RegionalIndicator
-                && !(before.charClass.wordBreak == RegionalIndicator && oddRegionalIndicators),
-            after.charClass.run == Run::Punctuation && (!joined || onlyPunctuation)};
-    }
-};
-
-/*
- * Whether the segment goes on from `before` into `after`, the units on the
- * two sides of the place in question. `farBefore` and `farAfter` are the
- * Word_Break values of the units beyond them, Other at a stretch's edge.
- *
- * UAX #29's rules with their numbers, and the program's own (words.h). Only
- * the rules of line breaks break; every other one joins, so that their order
- * does not matter beyond that, and the tests that decide the most places
- * come first.
- */
-inline bool Joined(WordBreak farBefore, const Unit &before, const Unit &after, WordBreak farAfter, Context context)
+bool IsWord(const Cluster &cluster)
 {
-    const WordBreak wordBreakBefore = before.charClass.wordBreak;
-    const WordBreak wordBreakAfter = after.charClass.wordBreak;
-    if (IsIn(wordBreakBefore, kLineBreaks) || IsIn(wordBreakAfter, kLineBreaks)) // WB3, WB3a, WB3b
-        return wordBreakBefore == CR && wordBreakAfter == LF;
-    // WB4 is in the units.
-    if (IsIn(wordBreakAfter, kJoiningPairs[static_cast<std::size_t>(wordBreakBefore)])) // WB5, WB8-10, WB13-13b
-        return true;
-    const Run run = before.charClass.run;
-    if (run != Run::None && run == after.charClass.run
-        && (run != Run::Punctuation || context.onlyPunctuation)) // Punctuation runs, scripts written without spaces
-        return true;
-    if (JoinsAround(farBefore, wordBreakBefore, before.codePoint, wordBreakAfter)
-        || JoinsAround(wordBreakBefore, wordBreakAfter, after.codePoint, farAfter))
-        return true; // WB6, WB7, WB11, WB12, and hyphens and slashes
-    if (before.last == ZWJ && after.charClass.extendedPictographic) // WB3c
-        return true;
-    if (before.last == WSegSpace && wordBreakAfter == WSegSpace) // WB3d
-        return true;
-    if (wordBreakBefore == HebrewLetter && wordBreakAfter == SingleQuote) // WB7a
-        return true;
-    if (wordBreakBefore == HebrewLetter && wordBreakAfter == DoubleQuote && farAfter == HebrewLetter) // WB7b
-        return true;
-    if (farBefore == HebrewLetter && wordBreakBefore == DoubleQuote && wordBreakAfter == HebrewLetter) // WB7c
-        return true;
-    if (wordBreakBefore == RegionalIndicator && wordBreakAfter == RegionalIndicator
-        && context.oddRegionalIndicators) // WB15, WB16
-        return true;
-    return wordBreakBefore == Numeric && after.codePoint == U'%'; // Percent, else WB999
-}
-
-bool IsWord(const Unit &unit)
-{
-    return IsIn(unit.charClass.wordBreak, kWords) || unit.charClass.run == Run::Ideographs
-        || unit.charClass.run == Run::SouthEastAsian;
+    return IsIn(cluster.wordBreak(), kWords) || IsKana(cluster.run()) || cluster.run() == Run::SouthEastAsian;
 }
 
 struct Segment {
     Span span;
-    // Whether it holds a letter, digit, ideograph, kana or "_" (WordBeside).
+    // Whether it holds a letter, digit, kanji, kana or "_" (WordBeside).
     bool isWord;
 };
 
-// The segment that holds `index`, found going on from the unit `first` with
-// what the rules need to know of the text before it: the Word_Break value of
-// the unit before it, the context, and the segment up to it.
-Segment SegmentFrom(std::u16string_view text, const Unit &first, WordBreak farBefore, Context context, Segment segment,
-    std::size_t index)
-{
-    Units units(text, first.end);
-    std::array<Unit, 2> read {first};
-    Unit *before = &read[0];
-    Unit *after = &read[1];
-    while (!units.AtEnd()) {
-        const Kind kind = KindOf(before->charClass);
-        if (kind != Kind::None && (kind != Kind::Punctuation || context.onlyPunctuation)) {
-            // A run's units join, and change nothing of the context; on from
-            // its last unit and the one before it, which is of the run.
-            if (const std::size_t end = EndOfRun(text, *before); end > before->end) {
-                units = Units(text, end);
-                ReadUnitBefore(text, end, *before);
-                farBefore = BaseBefore(text, before->start)->charClass.wordBreak;
-                segment.isWord = segment.isWord || IsWord(*before);
-            }
-            if (units.AtEnd())
-                break;
-        }
-        units.Next(*after);
-        const bool joined = Joined(farBefore, *before, *after, units.NextWordBreak(), context);
-        if (!joined) {
-            if (after->start > index)
-                break;
-            segment = {{after->start, 0}, false};
-        }
-        segment.isWord = segment.isWord || IsWord(*after);
-        context = context.Then(*before, *after, joined);
-        farBefore = before->charClass.wordBreak;
-        std::swap(before, after);
-    }
-    segment.span.end = before->end;
-    return segment;
-}
-
-// What a place between two units is, as far as going back from the click
-// can tell.
-enum class Place { Break, Joined, Unknown };
-
-/*
- * The place between `before` and `after` while going back from the click,
- * without the text before `farBefore`: what it would tell is whether
- * `before` ends an odd run of regional indicators, and whether its segment
- * holds nothing but punctuation. Either is known where `farBefore` is of
- * another kind or missing. Otherwise the place is a break only if it is one
- * either way, and joined only if it is joined either way.
- */
-Place PlaceBetween(const Unit *farBefore, const Unit &before, const Unit &after, WordBreak farAfter)
-{
-    const WordBreak wordBreakBeyond = farBefore ? farBefore->charClass.wordBreak : Other;
-    std::optional<bool> oddRegionalIndicators;
-    if (wordBreakBeyond != RegionalIndicator)
-        oddRegionalIndicators = before.charClass.wordBreak == RegionalIndicator;
-    std::optional<bool> onlyPunctuation;
-    if (before.charClass.run != Run::Punctuation) {
-        onlyPunctuation = false;
-    } else if (!farBefore) {
-        onlyPunctuation = true;
-    } else if (farBefore->charClass.run != Run::Punctuation) {
-        // Whether `farBefore` took `before` into its segment ("50%", a
-        // Hebrew letter's "'", an emoji joined to a letter): the rules that
-        // could would ask for no more than these units.
-        onlyPunctuation = !Joined(Other, *farBefore, before, after.charClass.wordBreak, Context {false, false});
-    }
-    if (!Joined(wordBreakBeyond, before, after, farAfter,
-            {oddRegionalIndicators.value_or(true), onlyPunctuation.value_or(true)}))
-        return Place::Break;
-    if ((oddRegionalIndicators && onlyPunctuation)
-        || Joined(wordBreakBeyond, before, after, farAfter,
-            {oddRegionalIndicators.value_or(false), onlyPunctuation.value_or(false)}))
-        return Place::Joined;
-    return Place::Unknown;
-}
-
-/*
- * Going back from the click to where a segment begins for certain: `after`
- * is the unit reached, `before` and `farBefore` are the two before it (null
- * where the stretch begins), `farAfter` is the Word_Break value of the unit
- * after it. While every place passed is joined for certain, what the
- * segment holds from `after` to the click is known.
- */
-class GoingBack {
+// The clusters around a place, in a ring that reading one more cluster moves
+// on without copying the others.
+class Clusters {
 public:
-    GoingBack(std::u16string_view text, std::size_t index)
-        : text_(text)
-    {
-        // The clicked unit, from its first character, found going back over
-        // those attached to it.
-        ReadUnitBefore(text, index + DecodeAt(text, index).length, *after_);
-        Units units(text, after_->start);
-        units.Next(*after_);
-        farAfter_ = units.NextWordBreak();
-        ReadBefore(&read_[1], &read_[2]);
-        clicked_ = *after_;
-        beforeClicked_ = before_ ? before_->charClass.wordBreak : Other;
-        context_ = {false, clicked_.charClass.run == Run::Punctuation};
-        isWord_ = IsWord(clicked_);
-    }
-
-    // Goes back over the place before `after` where it is not a break for
-    // certain, and over the run before it (Kind). Whether it did.
-    bool Back()
-    {
-        if (!before_)
-            return false;
-        if (before_->charClass.wordBreak == RegionalIndicator && after_->charClass.wordBreak == RegionalIndicator)
-            return BackOverPairOfRegionalIndicators();
-        const Place place = PlaceBetween(farBefore_, *before_, *after_, farAfter_);
-        if (place == Place::Break)
-            return false;
-        Pass(place, *before_);
-        farAfter_ = after_->charClass.wordBreak;
-        Unit *const free = after_;
-        after_ = before_;
-        before_ = farBefore_;
-        if (before_ && GoesOnBack(*after_, *before_) && BackOverRun()) {
-            // The run went on back, so there is a unit before it.
-            ReadBefore(before_, free);
-        } else if (before_ && !BeginsStretch(text_, before_->start)) {
-            ReadUnitBefore(text_, before_->start, *free);
-            farBefore_ = free;
-        } else {
-            farBefore_ = nullptr;
-        }
-        return true;
-    }
-
-    // The segment that holds the click, found going on from where going
-    // back stopped, or from the click where the segment up to it is known.
-    Segment Forward(std::size_t index) const
-    {
-        if (!known_)
-            return SegmentFrom(
-                text_, *after_, Other, Context::Of(*after_), {{after_->start, 0}, IsWord(*after_)}, index);
-        Context context = context_;
-        // The clicked unit pairs with a regional indicator before it in its
-        // segment, or begins a pair.
-        context.oddRegionalIndicators = clicked_.charClass.wordBreak == RegionalIndicator
-            && !(after_->start < clicked_.start && beforeClicked_ == RegionalIndicator);
-        return SegmentFrom(text_, clicked_, beforeClicked_, context, {{after_->start, 0}, isWord_}, index);
-    }
+    Cluster &operator[](int offset) { return ring_[static_cast<std::size_t>(base_ + offset) & kMask]; }
+    void Shift(int by) { base_ += by; }
 
 private:
-    // Reads the units before `after` into `into` and `intoFar`.
-    void ReadBefore(Unit *into, Unit *intoFar)
-    {
-        before_ = farBefore_ = nullptr;
-        if (BeginsStretch(text_, after_->start))
-            return;
-        ReadUnitBefore(text_, after_->start, *into);
-        before_ = into;
-        if (BeginsStretch(text_, before_->start))
-            return;
-        ReadUnitBefore(text_, before_->start, *intoFar);
-        farBefore_ = intoFar;
-    }
-
-    void Pass(Place place, const Unit &unit)
-    {
-        known_ = known_ && place == Place::Joined;
-        context_.onlyPunctuation = context_.onlyPunctuation && unit.charClass.run == Run::Punctuation;
-        isWord_ = isWord_ || IsWord(unit);
-    }
-
-    // Whether the run of `unit` (Kind) may go on back into `before`: one of
-    // its kind, or one that may join two letters or digits.
-    static bool GoesOnBack(const Unit &unit, const Unit &before)
-    {
-        const Kind kind = KindOf(unit.charClass);
-        if (kind == Kind::None)
-            return false;
-        if (KindOf(before.charClass) == kind)
-            return true;
-        return kind == Kind::LettersAndDigits
-            && (IsIn(before.charClass.wordBreak, kInsideWords | kInsideNumbers) || IsHyphen(before.codePoint)
-                || before.codePoint == U'/');
-    }
-
-    // Goes back from `after` over its run (StartOfRun); whether it moved.
-    // The places of a run are joined for certain, but for punctuation, whose
-    // joining depends on what its segment holds before.
-    bool BackOverRun()
-    {
-        const std::size_t start = StartOfRun(text_, *after_, farAfter_);
-        if (start == after_->start)
-            return false;
-        const Kind kind = KindOf(after_->charClass);
-        Units(text_, start).Next(*after_);
-        Pass(kind == Kind::Punctuation ? Place::Unknown : Place::Joined, *after_);
-        return true;
-    }
-
-    /*
-     * Regional indicators pair from the start of their run (WB15, WB16): going
-     * back over all of it counts them, and the unit before `after` either
-     * ends a pair, and a segment begins at `after`, or begins the pair of
-     * `after`, and a segment begins there.
-     */
-    bool BackOverPairOfRegionalIndicators()
-    {
-        std::size_t count = 1;
-        Unit unit = *before_;
-        while (!BeginsStretch(text_, unit.start)) {
-            ReadUnitBefore(text_, unit.start, unit);
-            if (unit.charClass.wordBreak != RegionalIndicator)
-                break;
-            ++count;
-        }
-        if (count % 2 == 0)
-            return false;
-        Pass(Place::Joined, *before_);
-        after_ = before_;
-        before_ = farBefore_ = nullptr;
-        return true;
-    }
-
-    std::u16string_view text_;
-    std::array<Unit, 3> read_ {};
-    Unit *after_ = &read_[0];
-    Unit *before_ = nullptr;
-    Unit *farBefore_ = nullptr;
-    WordBreak farAfter_ = Other;
-    Unit clicked_ {};
-    WordBreak beforeClicked_ = Other;
-    bool known_ = true;
-    Context context_ {};
-    bool isWord_ = false;
+    static constexpr std::size_t kMask = 7;
+    std::array<Cluster, kMask + 1> ring_ {};
+    int base_ = 0;
 };
+
+// The number of regional indicators right before `end`, each with what is
+// attached to it.
+std::size_t RegionalIndicatorsBefore(std::u16string_view text, std::size_t end)
+{
+    std::size_t count = 0;
+    Cluster before;
+    while (!BeginsStretch(text, end)) {
+        const Decoded character = DecodeBefore(text, end);
+        const CharClass charClass = ClassOf(character.codePoint);
+        if (charClass.wordBreak == RegionalIndicator) {
+            end -= character.length;
+        } else if (IsIn(charClass.wordBreak, kAttached)) {
+            ReadClusterBefore(text, end, before);
+            if (before.wordBreak() != RegionalIndicator)
+                break;
+            end = before.start;
+        } else {
+            break;
+        }
+        ++count;
+    }
+    return count;
+}
+
+// Reads the cluster after `clusters[0]` into `clusters[1]` and the three
+// before it into `clusters[-1]` to `clusters[-3]`, the edge where the
+// stretch ends or begins.
+void ReadAround(std::u16string_view text, Clusters &clusters)
+{
+    if (EndsStretch(text, clusters[0].end))
+        clusters[1] = {};
+    else
+        ReadClusterAt(text, clusters[0].end, clusters[1]);
+    for (int offset = -1; offset >= -3; --offset) {
+        if (clusters[offset + 1].IsEdge() || BeginsStretch(text, clusters[offset + 1].start))
+            clusters[offset] = {};
+        else
+            ReadClusterBefore(text, clusters[offset + 1].start, clusters[offset]);
+    }
+}
+
+// The same around the cluster that begins at `start`.
+void ReadAround(std::u16string_view text, std::size_t start, Clusters &clusters)
+{
+    ReadClusterAt(text, start, clusters[0]);
+    ReadAround(text, clusters);
+}
+
+// The same around the clicked cluster, that holds the code unit at `index`,
+// found going back over the characters attached to it and on over those
+// after it.
+void ReadAroundTheClick(std::u16string_view text, std::size_t index, Clusters &clusters)
+{
+    Cluster &clicked = clusters[0];
+    ReadClusterBefore(text, index + DecodeAt(text, index).length, clicked);
+    if (!IsIn(clicked.wordBreak(), kLineBreaks)) {
+        while (clicked.end < text.size()) {
+            const Decoded next = DecodeAt(text, clicked.end);
+            const WordBreak wordBreak = ClassOf(next.codePoint).wordBreak;
+            if (!IsIn(wordBreak, kAttached))
+                break;
+            clicked.last = wordBreak;
+            clicked.end += next.length;
+        }
+    }
+    ReadAround(text, clusters);
+}
+
+// Whether the place between `before` and `after` is joined whatever the text
+// before `farBefore` holds: the state there taken as it joins the least.
+bool SurelyJoins(const Cluster &farBefore, const Cluster &before, const Cluster &after, const Cluster &farAfter)
+{
+    return Joined(farBefore, before, after, farAfter, {false, false, Run::None});
+}
+
+// What going back from the click knows of the segment up to it, where it
+// knows all: the state at the clicked cluster, and whether the segment up to
+// it holds a word.
+struct Known {
+    State state;
+    bool isWord;
+};
+
+/*
+ * Going back from the clicked cluster, read around in `clusters`
+ * (ReadAroundTheClick), to a place that SurelyBreaks: the segment of the
+ * click begins there or after it. Sets `clusters[-1]` to the cluster before
+ * that place and `clusters[0]` to the one after it.
+ *
+ * Where every place passed is joined for certain (the runs of Kind, and
+ * places that SurelyJoins), the segment up to the click is known, and so is
+ * the state at the clicked cluster: as a run leaves it, with no punctuation
+ * in its segment but behind what is none. A clicked punctuation's segment
+ * is also known where it holds nothing else: its run, which StartOfRun
+ * leaves one cluster short, and that one.
+ */
+std::optional<Known> BackToASureBreak(std::u16string_view text, Clusters &clusters)
+{
+    // Punctuation behind what is none, where it joins it; else punctuation
+    // of a run.
+    const bool behindNoPunctuation
+        = clusters[0].run() == Run::Punctuation && !clusters[-1].IsEdge() && clusters[-1].run() != Run::Punctuation;
+    const bool inPunctuation = KindOf(clusters[0]) == Kind::Punctuation && !behindNoPunctuation;
+    std::optional<Known> known;
+    if (inPunctuation)
+        known = Known {{true, false, Run::Punctuation}, false};
+    else if (behindNoPunctuation)
+        known = Known {{false, false, Run::Punctuation}, IsWord(clusters[-1])};
+    else if (clusters[0].run() != Run::Punctuation && clusters[0].run() != Run::ProlongedSound
+        && clusters[0].wordBreak() != RegionalIndicator)
+        known = Known {{false, false, clusters[0].run()}, IsWord(clusters[0])};
+    std::size_t punctuationPlaces = 0;
+    for (bool first = true; !clusters[-1].IsEdge(); first = false) {
+        if (clusters[0].wordBreak() == RegionalIndicator && clusters[-1].wordBreak() == RegionalIndicator) {
+            // Regional indicators pair from the start of their run (WB15,
+            // WB16): either the clicked one begins a pair or the one before
+            // it does, and a segment begins there.
+            if (RegionalIndicatorsBefore(text, clusters[0].start) % 2 == 1)
+                ReadAround(text, clusters[-1].start, clusters);
+            return std::nullopt;
+        }
+        std::size_t start = clusters[0].start;
+        const Kind kind = KindOf(clusters[0]);
+        if (clusters[0].run() == Run::ProlongedSound) {
+            // Over prolonged sound marks, which join each other, to the kana
+            // before them, which they join.
+            start = std::min(start, StartOfProlongedSoundMarks(text, clusters[0].end));
+        } else if (kind != Kind::None) {
+            start = StartOfRun(text, clusters[0], kind);
+        }
+        if (start < clusters[0].start) {
+            if (kind == Kind::Punctuation && !first)
+                known.reset();
+            ReadAround(text, start, clusters);
+            if (known)
+                known->isWord = known->isWord || IsWord(clusters[0]);
+            continue;
+        }
+        if (SurelyBreaks(clusters[-3], clusters[-2], clusters[-1], clusters[0], clusters[1]))
+            return behindNoPunctuation && first ? std::nullopt : known;
+        const bool surelyJoins = inPunctuation ? ++punctuationPlaces == 1 && KindOf(clusters[-1]) == Kind::Punctuation
+                                               : SurelyJoins(clusters[-2], clusters[-1], clusters[0], clusters[1]);
+        if (!surelyJoins)
+            known.reset();
+        clusters.Shift(-1);
+        if (known)
+            known->isWord = known->isWord || IsWord(clusters[0]);
+        Cluster &beyond = clusters[-3];
+        const Cluster &next = clusters[-2];
+        if (next.IsEdge() || BeginsStretch(text, next.start))
+            beyond = {};
+        else
+            ReadClusterBefore(text, next.start, beyond);
+    }
+    return known;
+}
+
+// The segment that holds the code unit at `index`, found going on from
+// `clusters[0]`, in the state `state`, with the segment up to it.
+Segment SegmentFrom(std::u16string_view text, std::size_t index, Clusters &clusters, State state, Segment segment)
+{
+    while (!clusters[1].IsEdge()) {
+        if (const Kind kind = KindOf(clusters[0]);
+            kind != Kind::None && (kind != Kind::Punctuation || state.onlyPunctuation)) {
+            if (const std::size_t end = EndOfRun(text, clusters[0], kind); end > clusters[0].end) {
+                // A run's clusters join, and leave the state as its last.
+                ReadClusterBefore(text, end, clusters[0]);
+                ReadClusterBefore(text, clusters[0].start, clusters[-1]);
+                if (EndsStretch(text, end))
+                    clusters[1] = {};
+                else
+                    ReadClusterAt(text, end, clusters[1]);
+                state = {kind == Kind::Punctuation, false, KanaOf(kind)};
+                segment.isWord = segment.isWord || IsWord(clusters[0]);
+                continue;
+            }
+        }
+        Cluster &farAfter = clusters[2];
+        if (EndsStretch(text, clusters[1].end))
+            farAfter = {};
+        else
+            ReadClusterAt(text, clusters[1].end, farAfter);
+        const bool joined = Joined(clusters[-1], clusters[0], clusters[1], farAfter, state);
+        if (!joined) {
+            if (clusters[1].start > index)
+                break;
+            segment = {{clusters[1].start, 0}, false};
+        }
+        segment.isWord = segment.isWord || IsWord(clusters[1]);
+        state = state.Then(clusters[0], clusters[1], joined);
+        clusters.Shift(1);
+    }
+    segment.span.end = clusters[0].end;
+    return segment;
+}
 
 // The segment that holds the code unit at `index`.
 Segment SegmentHolding(std::u16string_view text, std::size_t index)
@@ -645,9 +765,17 @@ Segment SegmentHolding(std::u16string_view text, std::size_t index)
         return {*markup, false};
     if (IsLowSurrogate(text[index]) && index > 0 && IsHighSurrogate(text[index - 1]))
         --index;
-    GoingBack going(text, index);
-    while (going.Back()) { }
-    return going.Forward(index);
+    Clusters clusters;
+    ReadAroundTheClick(text, index, clusters);
+    const Clusters aroundTheClick = clusters;
+    if (const std::optional<Known> known = BackToASureBreak(text, clusters)) {
+        // On from the clicked cluster, with what is known of the segment up
+        // to it.
+        const std::size_t start = clusters[0].start;
+        clusters = aroundTheClick;
+        return SegmentFrom(text, index, clusters, known->state, {{start, 0}, known->isWord});
+    }
+    return SegmentFrom(text, index, clusters, State::Of(clusters[0]), {{clusters[0].start, 0}, IsWord(clusters[0])});
 }
 
 } // namespace

@@ -93,7 +93,7 @@ def main():
     for case in medians:
         if case.startswith(("BM_WordAt/", "BM_WordBeside/")):
             clicked = medians[case][0]
-            scan = medians["BM_Scan/" + case.split("/", 1)[1]][0]
+            scan = medians["BM_Scan/" + case.split("/", 1)[1].removesuffix("AtTheEnd")][0]
             print(f"{case:<40}{clicked:>10.4f}{scan:>13.3f}{clicked / scan:>17.3g}x")
 
 

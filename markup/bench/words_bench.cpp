@@ -13,15 +13,16 @@
 #include <utility>
 
 /*
- * A double click (WordAt, WordBeside) in the middle of a big string file and
- * of long runs without a break, each against BM_Scan of the same text in
- * the same run, which looks up the class of each of its characters once: the
- * least that going over the text costs. A click costs about as much as going
- * over the segment it marks and a few characters around it, not the text:
- * far less than the scan for the string file and for a short segment, and a
- * few times as much for a run that is one segment. A run of flags is the
- * exception: its pairs are counted from its start. versus_python.py prints
- * the ratios.
+ * A double click (WordAt, WordBeside) in the middle of a big string file, and
+ * in the middle and at the end of long runs without a break, each against
+ * BM_Scan of the same text in the same run, which looks up the class of
+ * each of its characters once: the least that going over the text costs. A
+ * click costs about as much as going over the segment it marks and a few
+ * characters around it, not the text: far less than the scan for the string
+ * file and for a short segment, and a few times as much for a run that is
+ * one segment, the more where a click at its end goes back over all of it.
+ * A run of flags is counted from its start. versus_python.py prints the
+ * ratios.
  */
 
 namespace {
@@ -92,14 +93,16 @@ Clicked InTheMiddle(std::u16string text)
     return {std::move(text), middle};
 }
 
-// The texts, each made once, when the first benchmark of it runs.
+// The texts, each made once, when the first benchmark of it runs; a run is
+// clicked at its end too.
 struct Case {
     const char *name;
     Clicked (*make)();
+    bool isRun = true;
 };
 
 const Case kCases[] = {
-    {"StringFile", [] { return InTheMiddle(MakeStringFile()); }},
+    {"StringFile", [] { return InTheMiddle(MakeStringFile()); }, false},
     {"Letters", [] { return InTheMiddle(Repeated(u"", u"abcdefghijklmnopqrstuvwxyzäöüß")); }},
     {"Ideographs", [] { return InTheMiddle(Repeated(u"", u"火焰之王的攻击力")); }},
     {"CombiningMarks", [] { return InTheMiddle(Repeated(u"a", u"\u0301")); }},
@@ -107,12 +110,23 @@ const Case kCases[] = {
     {"DottedNumbers", [] { return InTheMiddle(Repeated(u"", u"1.", u"1")); }},
     {"Apostrophes", [] { return InTheMiddle(Repeated(u"", u"a'", u"a")); }},
     {"Punctuation", [] { return InTheMiddle(Repeated(u"", u"!")); }},
+    {"Blanks", [] { return InTheMiddle(Repeated(u"", u" ")); }},
+    {"Bars", [] { return InTheMiddle(Repeated(u"", u"|")); }},
+    {"HebrewQuotes", [] { return InTheMiddle(Repeated(u"", u"\u05D0\"", u"\u05D0")); }},
+    // A chat command's dash and hyphens, a sign and hyphens: one segment.
+    {"DashedLetters", [] { return InTheMiddle(Repeated(u"", u"-a")); }},
+    {"SignedRange", [] { return InTheMiddle(Repeated(u"+1", u"-1")); }},
+    // Kanji, hiragana and katakana by turns: short segments; and a katakana
+    // word of prolonged sound marks, which go on the kana before them.
+    {"KanjiAndKana", [] { return InTheMiddle(Repeated(u"", u"魔法ダメージを与える")); }, false},
+    {"ProlongedSoundMarks", [] { return InTheMiddle(Repeated(u"カ", u"ー")); }},
     // The "!" behind a number of a million digits and its "%": a segment of
     // one character, which must not cost a scan of the number.
     {"PercentAfterALongNumber",
         [] {
             return Clicked {Repeated(u"", u"1", u"%!"), kRunSize - 1};
-        }},
+        },
+        false},
 };
 
 const Clicked &TextOf(const Case &benchmarkCase)
@@ -125,12 +139,13 @@ const Clicked &TextOf(const Case &benchmarkCase)
 }
 
 template <markup::Span (*Word)(std::u16string_view, std::size_t)>
-void BM_Word(benchmark::State &state, const Case &benchmarkCase)
+void BM_Word(benchmark::State &state, const Case &benchmarkCase, bool atTheEnd)
 {
     const Clicked &clicked = TextOf(benchmarkCase);
+    const std::size_t index = atTheEnd ? clicked.text.size() - 1 : clicked.index;
     markup::Span span {};
     for (auto _ : state) {
-        span = Word(clicked.text, clicked.index);
+        span = Word(clicked.text, index);
         benchmark::DoNotOptimize(span);
     }
     state.counters["segment"] = static_cast<double>(span.end - span.start);
@@ -153,15 +168,20 @@ void BM_Scan(benchmark::State &state, const Case &benchmarkCase)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-// A double click in the middle of each text (WordAt), against one scan of it;
-// and beside a character of the string file (WordBeside).
+// A double click in the middle of each text (WordAt), and at the end of each
+// run, against one scan of it; and beside a character of the string file
+// (WordBeside).
 const bool kRegistered = [] {
-    benchmark::RegisterBenchmark("BM_WordBeside/StringFile", BM_Word<markup::WordBeside>, kCases[0])
+    benchmark::RegisterBenchmark("BM_WordBeside/StringFile", BM_Word<markup::WordBeside>, kCases[0], false)
         ->Unit(benchmark::kMicrosecond);
     for (const Case &benchmarkCase : kCases) {
         const std::string name(benchmarkCase.name);
-        benchmark::RegisterBenchmark(("BM_WordAt/" + name).c_str(), BM_Word<markup::WordAt>, benchmarkCase)
+        benchmark::RegisterBenchmark(("BM_WordAt/" + name).c_str(), BM_Word<markup::WordAt>, benchmarkCase, false)
             ->Unit(benchmark::kMicrosecond);
+        if (benchmarkCase.isRun)
+            benchmark::RegisterBenchmark(
+                ("BM_WordAt/" + name + "AtTheEnd").c_str(), BM_Word<markup::WordAt>, benchmarkCase, true)
+                ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_Scan/" + name).c_str(), BM_Scan, benchmarkCase)
             ->Unit(benchmark::kMicrosecond);
     }

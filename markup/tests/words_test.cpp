@@ -1,6 +1,7 @@
 #include "markup/words.h"
 
 #include "markup/char_classes.h"
+#include "markup/tests/reference_words.h"
 #include "markup/tests/segment_checks.h"
 #include "markup/tests/test_texts.h"
 
@@ -37,6 +38,7 @@ using markup::MarkupLengthAt;
 using markup::Span;
 using markup::WordAt;
 using markup::WordBeside;
+using markup::testing::FaultAgainstTheReference;
 using markup::testing::MarkedText;
 using markup::testing::Unmarked;
 
@@ -56,13 +58,17 @@ std::string Utf8(std::u16string_view text)
 }
 
 // Rows for WordAt. A row without "‸" means a click on each of the span's
-// code units, both halves of a surrogate pair among them.
+// code units, both halves of a surrogate pair among them. The whole text of
+// each row is also cut as the plain forward reference of the rule
+// (reference_words.h) cuts it.
 void ExpectWordAt(std::initializer_list<std::u16string_view> rows)
 {
     for (const std::u16string_view row : rows) {
         const MarkedText marked = Unmarked(row);
         const Span span {marked.start, marked.end};
         ASSERT_LT(span.start, span.end) << Utf8(row);
+        const std::optional<std::string> fault = FaultAgainstTheReference(marked.text);
+        EXPECT_FALSE(fault) << Utf8(row) << ": " << *fault;
         if (marked.click) {
             EXPECT_EQ(WordAt(marked.text, *marked.click), span) << Utf8(row);
             continue;
@@ -93,12 +99,59 @@ TEST(WordAt, NumbersWithTheirPointsCommasPercentHyphensAndSlashes)
         u"50%«%»",
         u"50 «%»",
         u"«50%»abc",
+        // Percent signs of other scripts, and a no-break space before one;
+        // a number never ends in the space.
+        u"ＭＰ回復«１０％»",
+        u"«١٥٠٪» ضرر",
+        u"«50\u00A0%» de dégâts",
+        u"«50\u202F%» de dégâts",
+        u"«1\u202F000» or",
+        u"«50»\u00A0Gold",
+        u"«50»\u202FGold",
+        u"50«\u202F»Gold",
+        u"«50»\u00A0\u00A0%",
         // A point, comma, hyphen or slash without a number on both sides.
         u"«2».",
         u"«2»..5",
         u"2«..»5",
-        u"Stufe «-»2",
         u"«1»-",
+    });
+}
+
+TEST(WordAt, SignsAndPointsThatStartANumber)
+{
+    ExpectWordAt({
+        u"Strength «+15»",
+        u"«-20%» movement speed",
+        u"Armor («+10%»)",
+        u"Armor «(»+10%)",
+        u"Armor (+10%«)»",
+        u"Stufe «-2»",
+        u"«\u221215» Schaden",
+        u"|cffffcc00«+15»|r Stärke",
+        u"Leben|n«-5»",
+        u"x\r\n«+3»",
+        u"„«-20%»“",
+        u"«[»+5]",
+        u"bash 10% «.5» sec",
+        u"Slow amount: «.05%» per level",
+        u"(«.087»)",
+        // In a formula, or between two numbers, the sign is an operator or a
+        // hyphen.
+        u"«2»+10",
+        u"2«+»10",
+        u"lvl*«2»+10",
+        u"lvl*2«+»10",
+        u"lvl*2+«10»",
+        u"«70-80» Schaden",
+        u"«-5-10» Schaden",
+        u"«x»-5",
+        u"x«-»5",
+        u"«--»5",
+        u"--«5»",
+        u"«+-»5",
+        u"«2»..5",
+        u"Ende«...»5",
     });
 }
 
@@ -116,10 +169,22 @@ TEST(WordAt, WordsWithApostrophesAndHyphens)
         u"«Grö‸ße»: 12",
         u"«Cafe\u0301» ok",
         u"«𐌰𐌱» x",
+        // A dash that starts a token belongs to the word after it, as chat
+        // commands have it.
+        u"«-afk»",
+        u"type «-co» now",
+        u"«-x3» mode",
+        u"(«-afk»)",
+        u"\"«-afk»\"",
+        u"«--»help",
+        // A colon joins no letters.
+        u"«Dmg»:int*lvl*2+10",
+        u"Dmg«:»int*lvl*2+10",
+        u"Dmg:«int»*lvl*2+10",
+        u"«Damage»: 50",
+        u"«Dmg»\uFF1Aint",
         // A hyphen or slash that does not stand between two letters or two
         // numbers stands apart.
-        u"«-»co",
-        u"-«co»",
         u"«Str»/Agi",
         u"Str«/»Agi",
         u"Str/«Agi»",
@@ -144,7 +209,15 @@ TEST(WordAt, RunsOfPunctuationBlanksAndEmoji)
         u"a« »b",
         u"one«\r\n»two",
         u"one\r\n«two»",
-        u"«🔥🔥» heiß",
+        // Each emoji is a segment of its own.
+        u"«🔥»🔥 heiß",
+        u"🔥«🔥» heiß",
+        u"«🔥»💧",
+        u"🔥«💧»",
+        u"«❤️»❤️",
+        u"❤️«❤️»",
+        u"!«🔥»!",
+        u"«!!»🔥",
         u"«👨‍👩‍👧» Familie",
         u"«❤‸\uFE0F» ok",
         u"«❤️»",
@@ -162,7 +235,23 @@ TEST(WordAt, ScriptsWrittenWithoutSpaces)
     ExpectWordAt({
         u"«火焰之王的攻击力» 火焰",
         u"«人々»",
-        u"«ひらがなカタカナ»",
+        // Japanese, cut where kanji, hiragana and katakana give way to each
+        // other; a prolonged sound mark goes on the kana before it.
+        u"«は»魔法ダメージを与える",
+        u"は«魔法»ダメージを与える",
+        u"は魔法«ダメージ»を与える",
+        u"は魔法ダメージ«を»与える",
+        u"は魔法ダメージを«与»える",
+        u"は魔法ダメージを与«える»",
+        u"«攻撃力»が上がる",
+        u"«ひらがな»カタカナ",
+        u"ひらがな«カタカナ»",
+        u"«時々»は",
+        u"«すごーい»。",
+        u"«ラーメン»を",
+        u"«ーカ»",
+        u"すー«カ»",
+        u"«ｶﾀｶﾅ»",
         u"火焰«。»",
         u"«ภาษาไทย» ok",
         u"«สวัสดี»",
@@ -258,6 +347,11 @@ TEST(WordBeside, ChoosesTheWordOnEitherSideOfTheCaret)
         u"«Gold‸»🔥",
         u"🔥‸«Gold»",
         u"«火焰‸»。",
+        u"魔法‸«ダメージ»",
+        u"は«‸魔法»",
+        u"🔥«‸🔥»",
+        u"«+15‸»!",
+        u"(«‸-afk»)",
         u"«_‸»!",
         u"a \xD800\xD800«b‸»",
         // With no word on either side, the segment behind the caret, else
@@ -277,6 +371,8 @@ TEST(WordBeside, ChoosesTheWordOnEitherSideOfTheCaret)
         const MarkedText marked = Unmarked(row);
         const Span span {marked.start, marked.end};
         ASSERT_TRUE(marked.click) << Utf8(row);
+        const std::optional<std::string> fault = FaultAgainstTheReference(marked.text);
+        EXPECT_FALSE(fault) << Utf8(row) << ": " << *fault;
         EXPECT_EQ(WordBeside(marked.text, *marked.click), span) << Utf8(row);
     }
     EXPECT_EQ(WordBeside(u"fire", 99), (Span {0, 4}));
@@ -310,31 +406,52 @@ TEST(MarkupLengthAt, KnowsTheGamesMarkupInEitherCase)
         EXPECT_EQ(MarkupLengthAt(row.text, row.position), row.length) << Utf8(row.text) << " at " << row.position;
 }
 
-// Random texts of words, numbers, punctuation, blanks, emoji, markup and
-// unpaired surrogates, cut as every segmentation must be.
-TEST(WordAt, CutsRandomTextsIntoSegmentsThatEveryIndexAgreesOn)
+// Random texts of words, numbers, signs, punctuation, blanks, emoji, kana,
+// markup and unpaired surrogates, cut as every segmentation must be, and as
+// the reference cuts them.
+TEST(WordAt, CutsRandomTextsAsTheReferenceDoes)
 {
-    const std::u16string_view pieces[]
-        = {u"ab", u"Ü", u"x3", u"2.5", u"1,000", u"7", u"%", u"-", u"/", u"'", u".", u"!!", u" ", u"  ", u"\r\n", u"\n",
-            u"\r", u"🔥", u"👨‍👩‍👧", u"❤️", u"🇩🇪", u"🇫", u"\u0301", u"\u200D", u"火", u"カ", u"ก", u"_",
-            u"|", u"|c", u"|cffffcc00", u"|CFF00FF00", u"|r", u"|n", u"c", u"0f", u"\xD800", u"\xDC00"};
+    const std::u16string_view pieces[] = {u"ab", u"Ü", u"x3", u"2.5", u"1,000", u"7", u"%", u"％", u"٪", u"-", u"+",
+        u"\u2212", u"/", u"'", u"\"", u".", u":", u"(", u"!!", u" ", u"  ", u"\u00A0", u"\u202F", u"\r\n", u"\n", u"\r",
+        u"🔥", u"👨‍👩‍👧", u"❤️", u"🇩🇪", u"🇫", u"\u0301", u"\u200D", u"火", u"魔法", u"は", u"カ", u"ー",
+        u"々", u"ก", u"א", u"_", u"|", u"|c", u"|cffffcc00", u"|CFF00FF00", u"|r", u"|n", u"c", u"0f", u"\xD800",
+        u"\xDC00"};
     std::mt19937 random(16122026);
-    for (int round = 0; round < 3'000; ++round) {
+    for (int round = 0; round < 6'000; ++round) {
         std::u16string text;
         for (int n = std::uniform_int_distribution<int>(0, 14)(random); n > 0; --n)
             text += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
         const std::optional<std::string> fault = markup::testing::FaultOfSegments(text);
         ASSERT_FALSE(fault) << Utf8(text) << ": " << *fault;
+        const std::optional<std::string> disagreement = FaultAgainstTheReference(text);
+        ASSERT_FALSE(disagreement) << Utf8(text) << ": " << *disagreement;
+    }
+}
+
+// Long runs, where WordAt goes over the run without asking each place: a
+// click at either end, in the middle and beside them, as the reference cuts
+// them.
+TEST(WordAt, CutsLongRunsAsTheReferenceDoes)
+{
+    const std::u16string_view runs[] = {u"ab", u"1.", u"a'", u"\u05D0\"", u"!", u"|", u" ", u"火", u"すー", u"カーは",
+        u"🇩🇪", u"🇩", u"(+", u"%", u"!-", u"-!!", u"-a", u"a\u0301", u"ก", u"1\u202F"};
+    for (const std::u16string_view run : runs) {
+        for (const std::u16string_view around : {u"", u"x", u" ", u"5", u"|r", u"!", u"\u0301"}) {
+            const std::u16string text
+                = std::u16string(around) + markup::testing::Repeat(run, 40) + std::u16string(around);
+            const std::optional<std::string> fault = FaultAgainstTheReference(text);
+            EXPECT_FALSE(fault) << Utf8(text) << ": " << *fault;
+        }
     }
 }
 
 /*
  * Unicode's own test of word boundaries: every line of WordBreakTest.txt, cut
- * by WordAt, as the file cuts it, bar the breaks that the program's
- * tailorings take away. Where WordAt joins what the file breaks, the
- * characters around the place must be a tailoring's; the test tells which
- * from Unicode's data files, not from the program's table. Where the file
- * joins or WordAt breaks in a tailoring's place, the line fails.
+ * by WordAt, as the file cuts it, bar the places that the program's
+ * tailorings change. Where WordAt joins what the file breaks, or breaks what
+ * the file joins, the characters around the place must be a tailoring's
+ * that does so; the test tells which from Unicode's data files, not from the
+ * program's table, and names the tailorings that change each line.
  */
 
 std::string UnicodeFile(std::string_view name)
@@ -355,14 +472,16 @@ std::vector<std::string> ReadLines(const std::string &path)
 // each range of code points that the file lists.
 class Property {
 public:
-    // A file of lines "0041..005A ; Value # comment".
-    static Property FromFile(const std::vector<std::string> &lines)
+    // A file of lines "0041..005A ; Value # comment"; of a file of many
+    // properties, the lines of `wanted` alone.
+    static Property FromFile(const std::vector<std::string> &lines, std::string_view wanted = "")
     {
         Property property;
         for (const std::string &line : lines) {
             const std::string data = line.substr(0, line.find('#'));
             const std::size_t semicolon = data.find(';');
-            if (semicolon == std::string::npos)
+            if (semicolon == std::string::npos
+                || (!wanted.empty() && data.find(std::string(wanted), semicolon) == std::string::npos))
                 continue;
             const std::size_t dots = data.find("..");
             const char32_t first = static_cast<char32_t>(std::stoul(data.substr(0, dots), nullptr, 16));
@@ -424,11 +543,14 @@ struct UnicodeData {
     Property wordBreak;
     Property generalCategory;
     Property ideographic;
+    Property whiteSpace;
+    Property extendedPictographic;
     Property script;
     Property lineBreak;
 
     std::string WordBreakOf(char32_t c) const { return wordBreak.Of(c, "Other"); }
     std::string CategoryOf(char32_t c) const { return generalCategory.Of(c, "Cn"); }
+    std::string ScriptOf(char32_t c) const { return script.Of(c, "Unknown"); }
 
     bool IsAttached(char32_t c) const
     {
@@ -452,15 +574,28 @@ struct UnicodeData {
         const std::string value = WordBreakOf(c);
         return ((category[0] == 'P' && category != "Pc") || category[0] == 'S')
             && (value == "Other" || value == "MidLetter" || value == "MidNum" || value == "MidNumLet"
-                || value == "Single_Quote" || value == "Double_Quote");
+                || value == "Single_Quote" || value == "Double_Quote")
+            && extendedPictographic.Of(c, "").empty();
     }
-    bool IsIdeographOrKana(char32_t c) const
+    bool StartsToken(char32_t c) const
     {
         const std::string category = CategoryOf(c);
-        const std::string ofScript = script.Of(c, "Unknown");
-        return ideographic.Of(c, "") == "Ideographic" || WordBreakOf(c) == "Katakana"
-            || ((ofScript == "Han" || ofScript == "Hiragana" || ofScript == "Katakana")
-                && (category[0] == 'L' || category == "Nl"));
+        return !whiteSpace.Of(c, "").empty() || category == "Ps" || category == "Pi" || c == U'"';
+    }
+    // Kanji, Hiragana, Katakana or Prolonged, the kinds of Japanese; empty
+    // for the rest.
+    std::string KanaOf(char32_t c) const
+    {
+        const std::string category = CategoryOf(c);
+        const std::string ofScript = ScriptOf(c);
+        const bool isLetter = category[0] == 'L';
+        if (!ideographic.Of(c, "").empty() || (ofScript == "Han" && (isLetter || category == "Nl")))
+            return "Kanji";
+        if (ofScript == "Hiragana" && isLetter)
+            return "Hiragana";
+        if (WordBreakOf(c) == "Katakana")
+            return ofScript == "Common" ? "Prolonged" : "Katakana";
+        return ofScript == "Katakana" && isLetter ? "Katakana" : "";
     }
     bool IsSouthEastAsianLetter(char32_t c) const { return lineBreak.Of(c, "XX") == "SA" && CategoryOf(c)[0] == 'L'; }
 };
@@ -468,6 +603,21 @@ struct UnicodeData {
 bool IsHyphen(char32_t c)
 {
     return c == U'-' || c == U'\u2010' || c == U'\u2011';
+}
+
+bool IsPercentSign(char32_t c)
+{
+    return c == U'%' || c == U'\uFF05' || c == U'\u066A';
+}
+
+bool IsNoBreakSpace(char32_t c)
+{
+    return c == U'\u00A0' || c == U'\u202F';
+}
+
+bool IsColon(char32_t c)
+{
+    return c == U':' || c == U'\uFE55' || c == U'\uFF1A';
 }
 
 // A line of the file: its characters, and which of the places between them
@@ -496,14 +646,21 @@ std::optional<TestLine> ParseTestLine(std::size_t number, const std::string &lin
     return parsed;
 }
 
+// A tailoring's place: its name, and whether it joins there or breaks.
+struct Tailoring {
+    std::string name;
+    bool joins;
+};
+
 /*
- * The tailoring, if any, whose place the break before characters[at] is. As
- * UAX #29 does (WB4), the characters that attach to the one before them are
- * passed over; `segmentStart` is where the file's segment before the place
- * begins.
+ * The tailoring, if any, whose place the place before characters[at] is,
+ * where the file breaks (`fileBreaks`) or joins. As UAX #29 does (WB4), the
+ * characters that attach to the one before them are passed over;
+ * `segmentStart` is where the segment before the place begins as the
+ * tailorings cut it.
  */
-std::optional<std::string> TailoringAt(
-    const UnicodeData &data, const std::vector<char32_t> &characters, std::size_t at, std::size_t segmentStart)
+std::optional<Tailoring> TailoringAt(const UnicodeData &data, const std::vector<char32_t> &characters, std::size_t at,
+    std::size_t segmentStart, bool fileBreaks)
 {
     // The characters that the rules compare: the last ones before `at`, the
     // first ones from it, with what attaches to them passed over.
@@ -526,29 +683,74 @@ std::optional<std::string> TailoringAt(
     const auto is = [&](std::optional<std::size_t> i, bool (UnicodeData::*test)(char32_t) const) {
         return i && (data.*test)(characters[*i]);
     };
+    const auto isCharacter
+        = [&](std::optional<std::size_t> i, bool (*test)(char32_t)) { return i && test(characters[*i]); };
+    // A sign, point or dash at `mark` that starts a token before what it
+    // belongs to.
+    const auto leads = [&](std::optional<std::size_t> previous, std::size_t mark, std::optional<std::size_t> next) {
+        const char32_t c = characters[mark];
+        return (!previous || data.StartsToken(characters[*previous]))
+            && (((c == U'+' || c == U'-' || c == U'\u2212' || c == U'.') && is(next, &UnicodeData::IsNumber))
+                || (c == U'-' && is(next, &UnicodeData::IsLetter)));
+    };
+    const bool lettersAround = is(farBefore, &UnicodeData::IsLetter) && data.IsLetter(a);
+    const bool lettersAroundNext = data.IsLetter(b) && is(farAfter, &UnicodeData::IsLetter);
+    const bool numbersAround = is(farBefore, &UnicodeData::IsNumber) && data.IsNumber(a);
+    const bool numbersAroundNext = data.IsNumber(b) && is(farAfter, &UnicodeData::IsNumber);
 
-    if (data.IsNumber(b) && a == U'%')
-        return "Percent";
-    const bool hyphenBetweenLetters = (is(farBefore, &UnicodeData::IsLetter) && IsHyphen(b) && data.IsLetter(a))
-        || (data.IsLetter(b) && IsHyphen(a) && is(farAfter, &UnicodeData::IsLetter));
-    const bool hyphenOrSlashBetweenNumbers
-        = (is(farBefore, &UnicodeData::IsNumber) && (IsHyphen(b) || b == U'/') && data.IsNumber(a))
-        || (data.IsNumber(b) && (IsHyphen(a) || a == U'/') && is(farAfter, &UnicodeData::IsNumber));
-    if (hyphenBetweenLetters || hyphenOrSlashBetweenNumbers)
-        return "Hyphen and slash";
+    // The kana that a prolonged sound mark before the place goes on.
+    const std::string kanaAfter = data.KanaOf(a);
+    std::string kanaBefore;
+    for (std::size_t i = before + 1; i-- > segmentStart;) {
+        if (data.IsAttached(characters[i]) || data.KanaOf(characters[i]) == "Prolonged")
+            continue;
+        kanaBefore = data.KanaOf(characters[i]);
+        break;
+    }
+    const bool japanese = !data.KanaOf(b).empty() && !kanaAfter.empty();
+    const bool japaneseJoins = kanaAfter == "Prolonged" || kanaAfter == (kanaBefore.empty() ? "Katakana" : kanaBefore);
+
+    if (!fileBreaks) {
+        if (japanese && !japaneseJoins)
+            return Tailoring {"Japanese", false};
+        if ((IsColon(b) && lettersAround) || (IsColon(a) && lettersAroundNext))
+            return Tailoring {"Colon", false};
+        const bool spaceJoins
+            = (b == U'\u202F'
+                  && (lettersAround || numbersAround || (is(farBefore, &UnicodeData::IsNumber) && IsPercentSign(a))))
+            || (a == U'\u202F'
+                && (lettersAroundNext || numbersAroundNext
+                    || (data.IsNumber(b) && isCharacter(farAfter, IsPercentSign))));
+        if ((a == U'\u202F' || b == U'\u202F') && !spaceJoins)
+            return Tailoring {"Narrow no-break space", false};
+        return std::nullopt;
+    }
+    if (leads(farBefore, before, at))
+        return Tailoring {"Signs, points and dashes", true};
+    if (leads(before, at, farAfter))
+        return std::nullopt;
+    if ((data.IsNumber(b) && IsPercentSign(a))
+        || (data.IsNumber(b) && IsNoBreakSpace(a) && isCharacter(farAfter, IsPercentSign))
+        || (is(farBefore, &UnicodeData::IsNumber) && IsNoBreakSpace(b) && IsPercentSign(a)))
+        return Tailoring {"Percent", true};
+    if ((is(farBefore, &UnicodeData::IsLetter) && IsHyphen(b) && data.IsLetter(a))
+        || (data.IsLetter(b) && IsHyphen(a) && is(farAfter, &UnicodeData::IsLetter))
+        || (numbersAround && (IsHyphen(b) || b == U'/')) || (numbersAroundNext && (IsHyphen(a) || a == U'/')))
+        return Tailoring {"Hyphen and slash", true};
     const bool segmentOfPunctuation = std::all_of(characters.begin() + static_cast<std::ptrdiff_t>(segmentStart),
         characters.begin() + static_cast<std::ptrdiff_t>(at),
         [&](char32_t c) { return data.IsPunctuation(c) || data.IsAttached(c); });
     if (data.IsPunctuation(b) && data.IsPunctuation(a) && segmentOfPunctuation
         && !data.IsAttached(characters[segmentStart]))
-        return "Punctuation runs";
-    if ((data.IsIdeographOrKana(b) && data.IsIdeographOrKana(a))
-        || (data.IsSouthEastAsianLetter(b) && data.IsSouthEastAsianLetter(a)))
-        return "Scripts written without spaces";
+        return Tailoring {"Punctuation runs", true};
+    if (japanese && japaneseJoins)
+        return Tailoring {"Japanese", true};
+    if (data.IsSouthEastAsianLetter(b) && data.IsSouthEastAsianLetter(a))
+        return Tailoring {"Scripts written without spaces", true};
     return std::nullopt;
 }
 
-TEST(WordBreak, UnicodesTestFilePassesButWhereATailoringJoins)
+TEST(WordBreak, UnicodesTestFilePassesButWhereATailoringChangesIt)
 {
     const std::string testFile = UnicodeFile("auxiliary/WordBreakTest.txt");
     const std::vector<std::string> lines = ReadLines(testFile);
@@ -557,16 +759,19 @@ TEST(WordBreak, UnicodesTestFilePassesButWhereATailoringJoins)
         << "the word rule's table holds Unicode " << markup::char_classes::kUnicodeVersion
         << ": run markup/char_classes.py on the data files of the test's version";
     UnicodeData data;
-    for (const auto &[name, property, general] : {
-             std::tuple {"auxiliary/WordBreakProperty.txt", &data.wordBreak, false},
-             std::tuple {"UnicodeData.txt", &data.generalCategory, true},
-             std::tuple {"PropList.txt", &data.ideographic, false},
-             std::tuple {"Scripts.txt", &data.script, false},
-             std::tuple {"LineBreak.txt", &data.lineBreak, false},
+    for (const auto &[name, property, wanted] : {
+             std::tuple {"auxiliary/WordBreakProperty.txt", &data.wordBreak, ""},
+             std::tuple {"UnicodeData.txt", &data.generalCategory, ""},
+             std::tuple {"PropList.txt", &data.ideographic, "Ideographic"},
+             std::tuple {"PropList.txt", &data.whiteSpace, "White_Space"},
+             std::tuple {"emoji/emoji-data.txt", &data.extendedPictographic, "Extended_Pictographic"},
+             std::tuple {"Scripts.txt", &data.script, ""},
+             std::tuple {"LineBreak.txt", &data.lineBreak, ""},
          }) {
         const std::vector<std::string> file = ReadLines(UnicodeFile(name));
         ASSERT_FALSE(file.empty()) << UnicodeFile(name) << " is missing: install Debian's unicode-data";
-        *property = general ? Property::GeneralCategories(file) : Property::FromFile(file);
+        *property
+            = property == &data.generalCategory ? Property::GeneralCategories(file) : Property::FromFile(file, wanted);
     }
 
     std::map<std::string, std::vector<const TestLine *>> changedBy;
@@ -604,15 +809,15 @@ TEST(WordBreak, UnicodesTestFilePassesButWhereATailoringJoins)
         std::size_t segmentStart = 0;
         for (std::size_t at = 1; at < line.characters.size(); ++at) {
             const bool breaks = starts.erase(offsets[at]) > 0;
-            std::optional<std::string> tailoring;
-            if (line.breaks[at])
-                tailoring = TailoringAt(data, line.characters, at, segmentStart);
-            EXPECT_EQ(breaks, line.breaks[at] && !tailoring)
+            const std::optional<Tailoring> tailoring
+                = TailoringAt(data, line.characters, at, segmentStart, line.breaks[at]);
+            const bool shouldBreak = tailoring ? !tailoring->joins : line.breaks[at];
+            EXPECT_EQ(breaks, shouldBreak)
                 << where << "\n  at character " << at << (breaks ? ": WordAt breaks" : ": WordAt joins")
-                << (tailoring ? " in the place of " + *tailoring : std::string(", and no tailoring's place"));
-            if (tailoring && !breaks)
-                tailorings.insert(*tailoring);
-            if (line.breaks[at] && !tailoring)
+                << (tailoring ? " in the place of " + tailoring->name : std::string(", and no tailoring's place"));
+            if (tailoring && breaks == shouldBreak)
+                tailorings.insert(tailoring->name);
+            if (shouldBreak)
                 segmentStart = at;
         }
         starts.erase(0);

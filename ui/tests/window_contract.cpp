@@ -137,7 +137,30 @@ std::vector<DoubleClickRow> DoubleClickRows()
         {.name = "BehindAnApostrophe", .text = u"«Goku'‸s» power", .side = Side::After},
         {.name = "RightSingleQuotationMark", .text = u"The «Mage\u2019‸s» staff"},
         {.name = "HyphenatedName", .text = u"A «Tsufuru-‸jin» warrior"},
-        {.name = "HyphenBeforeAWord", .text = u"Summons a -«c‸o» worker"},
+        // A sign, point or dash that starts a token belongs to the number or
+        // word after it: signed values, leading points, chat commands.
+        {.name = "SignedValue", .text = u"Strength «+1‸5» and 150"},
+        {.name = "NegativePercent", .text = u"«-2‸0%» movement speed"},
+        {.name = "SignInBrackets", .text = u"Armor («+1‸0%»)"},
+        {.name = "SignInAFormula", .text = u"Dmg:int*lvl*2+«1‸0»"},
+        {.name = "LeadingPoint", .text = u"bash 10% «.5‸» sec"},
+        {.name = "LeadingPointWithPercent", .text = u"Slow amount: «.0‸5%» per level"},
+        {.name = "ChatCommand", .text = u"Summons a «-c‸o» worker"},
+        {.name = "ChatCommandInQuotes", .text = u"Type \"«-af‸k»\" to rest"},
+        // A colon joins no letters.
+        {.name = "BeforeAColon", .text = u"«Dm‸g»:int*lvl*2+10"},
+        // The percent signs of other scripts, and a no-break space before one.
+        {.name = "FullWidthPercent", .text = u"\uFF2D\uFF30\u56DE\u5FA9«\uFF11‸\uFF10\uFF05»"},
+        {.name = "ArabicPercent", .text = u"Heals «\u0661‸\u0665\u0660\u066A» of it."},
+        {.name = "NoBreakSpaceBeforePercent", .text = u"«5‸0\u00A0%» de dégâts"},
+        {.name = "NarrowNoBreakSpaceBeforePercent", .text = u"«5‸0\u202F%» de dégâts"},
+        // Japanese, cut where kanji, hiragana and katakana give way to each
+        // other.
+        {.name = "JapaneseKanji", .text = u"\u306F«\u9B54‸\u6CD5»\u30C0\u30E1\u30FC\u30B8\u3092\u4E0E\u3048\u308B"},
+        {.name = "JapaneseKatakana", .text = u"\u306F\u9B54\u6CD5«\u30C0\u30E1‸\u30FC\u30B8»\u3092\u4E0E\u3048\u308B"},
+        // Each emoji alone.
+        {.name = "EmojiBesideAnother", .text = u"«\U0001F525‸»\U0001F4A7 Feuer"},
+        {.name = "EmojiWithVariationSelectorBesideAnother", .text = u"\u2764\uFE0F«\u2764\uFE0F‸» fire"},
         {.name = "EmojiFamily", .text = u"Team «\U0001F468\u200D\U0001F469\u200D\U0001F467‸» wins"},
         {.name = "EmojiWithVariationSelector", .text = u"I «\u2764\uFE0F‸» fire"},
         {.name = "NumberBehindACode", .text = u"Heals |cffffcc00«150‸%»|r of it."},
