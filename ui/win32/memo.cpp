@@ -476,7 +476,6 @@ LRESULT TMemo::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT TMemo::HandleEditControlMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const bool control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
     switch (message) {
     case WM_GETDLGCODE: {
         // A multi-line edit asks for every key (DLGC_WANTALLKEYS), so the
@@ -498,13 +497,16 @@ LRESULT TMemo::HandleEditControlMessage(UINT message, WPARAM wParam, LPARAM lPar
             overtyping_ = !overtyping_;
             return 0;
         }
-        // Older multi-line edit controls ignore Ctrl+A.
-        if (control && wParam == 'A') {
-            SendMessageW(handle_, EM_SETSEL, 0, -1);
-            return 0;
-        }
-        if (control && (wParam == 'Z' || wParam == 'Y')) {
-            UndoOrRedo(wParam == 'Z' && GetKeyState(VK_SHIFT) >= 0);
+        // The keyboard's state is asked for the keys that need it only: under
+        // Wine each question goes to its server, and the box passes on every
+        // message here, its own too.
+        if ((wParam == 'A' || wParam == 'Z' || wParam == 'Y') && GetKeyState(VK_CONTROL) < 0
+            && GetKeyState(VK_MENU) >= 0) {
+            // Older multi-line edit controls ignore Ctrl+A.
+            if (wParam == 'A')
+                SendMessageW(handle_, EM_SETSEL, 0, -1);
+            else
+                UndoOrRedo(wParam == 'Z' && GetKeyState(VK_SHIFT) >= 0);
             return 0;
         }
         break;
