@@ -671,8 +671,9 @@ std::optional<Tailoring> TailoringAt(const UnicodeData &data, const std::vector<
         return start;
     };
     const std::size_t before = unitStart(at);
-    const std::optional<std::size_t> farBefore
-        = before > 0 ? std::optional<std::size_t>(unitStart(before)) : std::nullopt;
+    std::optional<std::size_t> farBefore;
+    if (before > 0)
+        farBefore = unitStart(before);
     std::optional<std::size_t> farAfter;
     for (std::size_t i = at + 1; i < characters.size() && !farAfter; ++i) {
         if (!data.IsAttached(characters[i]) || data.IsLineBreak(characters[i - 1]))

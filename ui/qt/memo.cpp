@@ -10,6 +10,7 @@
 #include "ui/window_error.h"
 
 #include <QClipboard>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -22,6 +23,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QtGlobal>
+#include <QtMath>
 
 #include <memory>
 #include <new>
@@ -91,6 +93,51 @@ KeyEdit KeyEditOf(const QKeyEvent *key, const QTextCursor &cursor, bool overtypi
     // Overtyping takes out the character behind the caret.
     return {form1::KindOfKeyEdit(overtyping ? Kind::Overtyping : Kind::Typing, marked), form1::kTypingRefused,
         marked ? marking : 2, static_cast<std::size_t>(text.size())};
+}
+
+// The character of `line` whose glyph holds the pixel column `column`, where
+// the line's layout has its left edge at `left`; none past the line's end.
+//
+// Characters are found where Qt's layout puts their glyphs, in their visual
+// order (QTextLine::glyphRuns). Not by QTextLine::xToCursor, which in Qt 6.4
+// gives the character behind a glyph of several code units (an emoji family)
+// for the glyph's right half; nor between the x of the caret positions
+// around a character (QTextLine::cursorToX), which Qt 6.4 gives, where a run
+// of text goes against the paragraph's direction (an Arabic word behind a
+// colour code, a number in Hebrew), as it places the caret: at the run's
+// first position, and at some inside it, the x of the run beside it.
+//
+// A glyph whose edges fall inside pixels takes the column where it starts
+// and leaves the one where it ends to the glyph after it.
+std::optional<int> CharacterAt(const QTextLayout &layout, const QTextLine &line, int column, qreal left)
+{
+    const int end = line.textStart() + line.textLength();
+    const auto glyphsAt = [&](int start) { return line.glyphRuns(start, layout.nextCursorPosition(start) - start); };
+    QList<QGlyphRun> glyphs = glyphsAt(line.textStart());
+    for (int at = line.textStart(); at < end;) {
+        // A ligature is one glyph for several characters, and glyphRuns gives
+        // each of them the ligature and a share of its room, in right-to-left
+        // text on the wrong side of it: the ligature is taken whole, for its
+        // first character.
+        const int cluster = layout.nextCursorPosition(at);
+        int next = cluster;
+        QList<QGlyphRun> glyphsNext = glyphsAt(next);
+        while (next < end && !glyphs.isEmpty() && glyphsNext == glyphs) {
+            next = layout.nextCursorPosition(next);
+            glyphsNext = glyphsAt(next);
+        }
+        QRectF box;
+        for (const QGlyphRun &run : next == cluster ? glyphs : line.glyphRuns(at, next - at))
+            box |= run.boundingRect();
+        // A tab has no glyph, only room.
+        if (glyphs.isEmpty() && layout.text().at(at) == QLatin1Char('\t'))
+            box = QRectF(QPointF(line.cursorToX(at), 0), QPointF(line.cursorToX(next), 1)).normalized();
+        if (!box.isEmpty() && qFloor(left + box.left()) <= column && column < qFloor(left + box.right()))
+            return at;
+        at = next;
+        glyphs = std::move(glyphsNext);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -686,33 +733,19 @@ markup::Span TMemo::WordUnder(QPoint point) const
 {
     const QTextCursor caret = cursorForPosition(point);
     const QTextBlock block = caret.block();
-    form1::Pointer pointer {static_cast<std::size_t>(caret.positionInBlock()), false};
-    const QPointF inBlock = QPointF(point) - blockBoundingGeometry(block).translated(contentOffset()).topLeft();
+    const auto start = static_cast<std::size_t>(block.position());
+    form1::Pointer pointer {start + static_cast<std::size_t>(caret.positionInBlock()), false};
+    const QPointF origin = blockBoundingGeometry(block).translated(contentOffset()).topLeft();
     const QTextLayout *layout = block.layout();
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
-        if (inBlock.y() < line.y() || inBlock.y() >= line.y() + line.height())
+        if (point.y() < origin.y() + line.y() || point.y() >= origin.y() + line.y() + line.height())
             continue;
-        // From glyph to glyph (a character with its marks and joiners is
-        // one), not with QTextLine::xToCursor: in Qt 6.4 that gives the
-        // character behind a glyph of several code units (an emoji family)
-        // for the glyph's right half.
-        const int end = line.textStart() + line.textLength();
-        for (int at = line.textStart(); at < end;) {
-            const int next = layout->nextCursorPosition(at);
-            const qreal left = line.cursorToX(at);
-            const qreal right = line.cursorToX(next);
-            if (inBlock.x() >= std::min(left, right) && inBlock.x() < std::max(left, right)) {
-                pointer = {static_cast<std::size_t>(at), true};
-                break;
-            }
-            at = next;
-        }
+        if (const std::optional<int> at = CharacterAt(*layout, line, point.x(), origin.x()))
+            pointer = {start + static_cast<std::size_t>(*at), true};
         break;
     }
-    const markup::Span word = form1::WordUnder(form1::Utf16(block.text()), pointer);
-    const auto start = static_cast<std::size_t>(block.position());
-    return {start + word.start, start + word.end};
+    return form1::WordUnder(form1::Utf16(text_), pointer);
 }
 
 // Marks as the mouse does, and offers the marking to other programs as the

@@ -55,6 +55,15 @@ struct DoubleClickRow {
     bool wrapped = false;
 };
 
+// Double clicks on every pixel column of the glyphs of some of a line's
+// segments, as the box draws them, and the segment that each marks.
+struct GlyphColumnsRow {
+    std::string name;
+    // The text, with each segment whose glyphs are clicked between "«" and
+    // "»".
+    std::u16string text;
+};
+
 // Commands (contract_commands.cpp).
 void CheckCommand(WindowDriver &driver, Checks &checks, const CommandRow &row);
 void ReleaseTakesTheMarking(WindowDriver &driver, Checks &checks, MouseButton button);
@@ -71,6 +80,7 @@ void WaitCursorUntilTheBoxShowsTheResult(WindowDriver &driver, Checks &checks);
 
 // Double clicks (contract_double_clicks.cpp).
 void DoubleClickMarksTheWord(WindowDriver &driver, Checks &checks, const DoubleClickRow &row);
+void EveryColumnMarksTheSegment(WindowDriver &driver, Checks &checks, const GlyphColumnsRow &row);
 void ColouringADoubleClickedWordAgainNests(WindowDriver &driver, Checks &checks);
 void DoubleClickAndDragMarksWholeWords(WindowDriver &driver, Checks &checks);
 

@@ -1,9 +1,36 @@
+#include "markup/words.h"
 #include "ui/tests/contract_cases.h"
 #include "ui/tests/contract_helpers.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace contract {
+
+namespace {
+
+// A text without its marks, and the pieces of it that stood between "«" and
+// "»".
+struct MarkedPieces {
+    std::u16string text;
+    std::vector<markup::Span> pieces;
+};
+
+MarkedPieces UnmarkedPieces(std::u16string_view marked)
+{
+    MarkedPieces unmarked;
+    for (const char16_t unit : marked) {
+        if (unit == u'«')
+            unmarked.pieces.push_back({unmarked.text.size(), unmarked.text.size()});
+        else if (unit == u'»')
+            unmarked.pieces.back().end = unmarked.text.size();
+        else
+            unmarked.text += unit;
+    }
+    return unmarked;
+}
+
+} // namespace
 
 void DoubleClickMarksTheWord(WindowDriver &driver, Checks &checks, const DoubleClickRow &row)
 {
@@ -23,6 +50,32 @@ void DoubleClickMarksTheWord(WindowDriver &driver, Checks &checks, const DoubleC
     const std::size_t start = std::min(state.anchor, state.caret);
     const std::size_t end = std::max(state.anchor, state.caret);
     checks.Equal(std::u16string_view(driver.Text()).substr(start, end - start), word, "the marking");
+}
+
+void EveryColumnMarksTheSegment(WindowDriver &driver, Checks &checks, const GlyphColumnsRow &row)
+{
+    const MarkedPieces marked = UnmarkedPieces(row.text);
+    driver.Paste(marked.text);
+    driver.ScrollTo(0);
+    for (const markup::Span segment : marked.pieces) {
+        const std::u16string_view expected
+            = std::u16string_view(marked.text).substr(segment.start, segment.end - segment.start);
+        int columns = 0;
+        for (std::size_t position = segment.start; position < segment.end; ++position) {
+            const int width = driver.GlyphWidth(position);
+            std::string wrong;
+            for (int column = 0; column < width; ++column) {
+                driver.DoubleClickOnGlyph(position, column);
+                if (const std::u16string selection = driver.Selection(); selection != expected)
+                    wrong += ", " + std::to_string(column) + " (\"" + Printable(selection) + "\")";
+            }
+            checks.Expect(wrong.empty(),
+                "the segment \"" + Printable(expected) + "\" from every column of the glyph at "
+                    + std::to_string(position) + ", " + std::to_string(width) + " wide, not from columns" + wrong);
+            columns += width;
+        }
+        checks.Expect(columns > 0, "the segment \"" + Printable(expected) + "\" drawn");
+    }
 }
 
 void ColouringADoubleClickedWordAgainNests(WindowDriver &driver, Checks &checks)

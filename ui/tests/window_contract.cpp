@@ -176,6 +176,37 @@ std::vector<DoubleClickRow> DoubleClickRows()
     };
 }
 
+// Double clicks on every pixel column of every glyph of the segments marked,
+// as the box draws them: each marks its segment, also where the direction of
+// the text changes, around the game's markup, on a glyph's first and last
+// columns, and on emoji that the box may draw in a font of their own
+// (EveryColumnMarksTheSegment). Each row is the case
+// "DoubleClickEveryColumn" and its name.
+std::vector<GlyphColumnsRow> GlyphColumnsRows()
+{
+    return {
+        // Arabic and Hebrew, written right to left, behind a colour code that
+        // starts the line, with a number that runs left to right in them.
+        {.name = "ArabicBehindACode", .text = u"«|cffffcc00»«كرة» «النار»«|r» «تسبب» «150» «ضرر»"},
+        {.name = "HebrewBehindACode", .text = u"«|cff00ff00»«כדור» «אש»«|r» «גורם» «150» «נזק»"},
+        // A line that starts right to left, with a coloured Latin word, and
+        // a ligature ("لأ").
+        {.name = "ArabicAroundLatin", .text = u"«تسبب» «|cffff0000»«Fireball»«|r» «150» «ضرر» «للأعداء»"},
+        {.name = "HebrewAroundLatin", .text = u"«גורם» «|cff00ff00»«Blizzard»«|r» «75» «נזק» «Level» «2»"},
+        // A ligature, one glyph for two letters, right before a tag's end.
+        {.name = "LigatureBeforeAClosing", .text = u"«|cffffcc00»«لا»«|r» «150»"},
+        // A left-to-right line with coloured Arabic words in it.
+        {.name = "LatinAroundArabic", .text = u"«Deals» «150» «damage» «|cffffcc00»«كرة» «النار»«|r» «to» «all»"},
+        // "|r" and "|n" right behind a word, from the first column of "|".
+        {.name = "MarkupBehindWords", .text = u"«Water»«|r» «and» «fire»«|n»«Level» «2»"},
+        // Emoji between letters, with a variation selector, a skin tone and
+        // joiners.
+        {.name = "Heart", .text = u"«Love»«\u2764\uFE0F»«you»"},
+        {.name = "ThumbWithSkinTone", .text = u"«Nice»«\U0001F44D\U0001F3FD»«shot»"},
+        {.name = "Family", .text = u"«Team»«\U0001F468\u200D\U0001F469\u200D\U0001F467»«wins»"},
+    };
+}
+
 std::vector<Case> MakeCases()
 {
     std::vector<Case> cases;
@@ -226,6 +257,7 @@ std::vector<Case> MakeCases()
 
     // Double clicks (contract_double_clicks.cpp).
     AddRows(cases, "DoubleClick", DoubleClickRows(), DoubleClickMarksTheWord);
+    AddRows(cases, "DoubleClickEveryColumn", GlyphColumnsRows(), EveryColumnMarksTheSegment);
     cases.insert(cases.end(),
         {
             // A word coloured, then double-clicked again inside its tag and

@@ -135,6 +135,17 @@ public:
     // still held, moves the mouse onto the character before `to` before it
     // lets go; both are in sight.
     virtual void DoubleClickAndDrag(std::size_t position, std::size_t to) = 0;
+    // How many pixel columns wide the glyph that starts at `position` is,
+    // as the box draws it: 0 where none starts there (the character is
+    // drawn with the glyph before it, as a joiner or the second letter of a
+    // ligature may be, or not at all). A glyph that starts or ends inside a
+    // pixel takes the column where it starts and leaves the one where it
+    // ends to the glyph after it. The glyph is in sight.
+    virtual int GlyphWidth(std::size_t position) const = 0;
+    // Double-clicks with the left button on the pixel column `column` (0 to
+    // GlyphWidth(position) - 1, from the left) of the glyph that starts at
+    // `position`, in the middle of its line.
+    virtual void DoubleClickOnGlyph(std::size_t position, int column) = 0;
     // Ctrl+A in the box.
     virtual void SelectAllWithKeys() = 0;
     // Presses `key` in the box: Backspace, Delete, Ctrl+X, Ctrl+V.

@@ -13,6 +13,12 @@ std::wstring WindowText(HWND window);
 // width, and the height of a line.
 SIZE TextExtent(HWND control, std::wstring_view text);
 
+// The average width of the letters of the font selected into `dc`, which
+// dialog units are counted in, and so an edit control's tab stops (every 32
+// dialog units, 8 such widths). gdi32 exports it on Windows and Wine alike,
+// though the SDK's headers do not declare it.
+extern "C" LONG WINAPI GdiGetCharDimensions(HDC dc, LPTEXTMETRICW metrics, LONG *height);
+
 // An edit control's marking: where it was started, and the caret at its
 // other end (the same place where nothing is marked).
 struct EditMarking {

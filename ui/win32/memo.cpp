@@ -15,6 +15,7 @@
 
 #include <commctrl.h>
 #include <imm.h>
+#include <usp10.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -188,6 +189,82 @@ std::optional<TMemo::MessageEdit> TMemo::EditOf(UINT message, WPARAM wParam, LPA
         return MessageEdit {Kind::Other, {}, 0, 0};
     }
 }
+
+namespace {
+
+// The character of the edit control `edit`, whose text is `text`, whose
+// glyph holds `point`, where `caret` is the caret position that the control
+// gives a click there; none past the end of a line or below the last.
+//
+// Found as the control lays out its line and draws it, as Wine's edit
+// control analyses each line: with Uniscribe's ScriptString, in the
+// control's font and the fonts that stand in for it where that has no glyph
+// (an emoji, an Arabic letter in "MS Sans Serif"), with right-to-left runs
+// in their visual order, and with the control's tab stops, every 32 dialog
+// units. Not from the width of a character in the control's font alone,
+// which is not the font that draws an emoji; nor from where EM_POSFROMCHAR
+// puts the character and the next: it gives, under Wine, the trailing edge
+// of the character before the one asked for, which in a line of both
+// directions is not where that one starts (the first letter of an Arabic
+// word behind a colour code stands at the word's far end), and no message
+// gives a character's leading edge.
+//
+// It sends the control few messages: each goes through the box's subclass,
+// which under Wine asks Wine's server for the window's properties, and
+// through the box itself.
+std::optional<std::size_t> CharacterAt(HWND edit, std::wstring_view text, POINT point, std::size_t caret)
+{
+    const HDC dc = GetDC(edit);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+    const auto done = [&] {
+        SelectObject(dc, previous);
+        ReleaseDC(edit, dc);
+    };
+    TEXTMETRICW metrics {};
+    GetTextMetricsW(dc, &metrics);
+    // The caret's line, or the line before it where that wraps at the caret
+    // and the point is behind its end.
+    LRESULT line = SendMessageW(edit, EM_LINEFROMCHAR, caret, 0);
+    LRESULT start = SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    LRESULT origin = SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(start), 0);
+    if (line > 0 && origin != -1 && point.y < static_cast<short>(HIWORD(origin))) {
+        start = SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(--line), 0);
+        origin = SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(start), 0);
+    }
+    // Without the line's break, and without the blanks where it wraps,
+    // which the control does not draw.
+    const auto length = static_cast<int>(SendMessageW(edit, EM_LINELENGTH, static_cast<WPARAM>(start), 0));
+    const int top = static_cast<short>(HIWORD(origin));
+    if (start < 0 || length <= 0 || origin == -1 || static_cast<std::size_t>(start + length) > text.size()
+        || point.y < top || point.y >= top + metrics.tmHeight) {
+        done();
+        return std::nullopt;
+    }
+    SCRIPT_TABDEF tabStops {0, GdiGetCharDimensions(dc, nullptr, nullptr), nullptr, 0};
+    SCRIPT_STRING_ANALYSIS analysis = nullptr;
+    const HRESULT analysed = ScriptStringAnalyse(dc, text.data() + start, length, length * 3 / 2 + 16, -1,
+        SSA_LINK | SSA_FALLBACK | SSA_GLYPHS | SSA_TAB, -1, nullptr, nullptr, nullptr, &tabStops, nullptr, &analysis);
+    done();
+    if (FAILED(analysed))
+        return std::nullopt;
+    // A glyph holds the pixel columns from its left edge to its right, not
+    // the right one; ScriptStringXtoCP gives the column between a glyph
+    // that runs right to left and one that runs left to right to the first.
+    const int x = point.x - static_cast<short>(LOWORD(origin));
+    std::optional<std::size_t> found;
+    for (int character = 0; character < length && !found; ++character) {
+        int leading = 0;
+        int trailing = 0;
+        ScriptStringCPtoX(analysis, character, FALSE, &leading);
+        ScriptStringCPtoX(analysis, character, TRUE, &trailing);
+        if (std::min(leading, trailing) <= x && x < std::max(leading, trailing))
+            found = static_cast<std::size_t>(start + character);
+    }
+    ScriptStringFree(&analysis);
+    return found;
+}
+
+} // namespace
 
 void TMemo::Create(
     HWND parent, int id, MouseUpHandler onMouseUp, form1::MemoryProbe haveMemory, std::size_t undoByteLimit)
@@ -504,30 +581,13 @@ void TMemo::ShowContextMenu(LPARAM where)
         entries[chosen - 1].choose();
 }
 
-// Where the mouse at `point` points: at the character whose glyph holds it,
-// of the two on either side of `caret`, the caret position that the edit
-// control gives a click there (the nearest one); or beside that position.
+// Where the mouse at `point` points: at the character whose glyph holds it;
+// or, past the end of a line, beside `caret`, the caret position that the
+// edit control gives a click there (the nearest one).
 form1::Pointer TMemo::PointerAt(POINT point, std::size_t caret) const
 {
-    const int lineHeight = TextExtent(handle_, L" ").cy;
-    for (const std::size_t candidate : {caret, caret - 1}) {
-        if (candidate >= text_.size() || text_[candidate] == L'\r' || text_[candidate] == L'\n')
-            continue;
-        // A surrogate pair is one character, which starts at its first half.
-        std::size_t start = candidate;
-        if (start > 0 && IS_LOW_SURROGATE(text_[start]) && IS_HIGH_SURROGATE(text_[start - 1]))
-            --start;
-        const std::size_t length = IS_HIGH_SURROGATE(text_[start]) && start + 1 < text_.size() ? 2 : 1;
-        const LRESULT at = SendMessageW(handle_, EM_POSFROMCHAR, start, 0);
-        if (at == -1)
-            continue;
-        const RECT glyph {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at)),
-            static_cast<short>(LOWORD(at)) + TextExtent(handle_, std::wstring_view(text_).substr(start, length)).cx,
-            static_cast<short>(HIWORD(at)) + lineHeight};
-        if (PtInRect(&glyph, point))
-            return {candidate, true};
-    }
-    return {caret, false};
+    const std::optional<std::size_t> at = CharacterAt(handle_, text_, point, caret);
+    return at ? form1::Pointer {*at, true} : form1::Pointer {caret, false};
 }
 
 markup::Span TMemo::WordUnder(POINT point, std::size_t caret) const
@@ -577,7 +637,6 @@ LRESULT TMemo::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT TMemo::HandleEditControlMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const bool control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
     switch (message) {
     case WM_GETDLGCODE: {
         // A multi-line edit asks for every key (DLGC_WANTALLKEYS), so the
@@ -599,13 +658,16 @@ LRESULT TMemo::HandleEditControlMessage(UINT message, WPARAM wParam, LPARAM lPar
             overtyping_ = !overtyping_;
             return 0;
         }
-        // Older multi-line edit controls ignore Ctrl+A.
-        if (control && wParam == 'A') {
-            SendMessageW(handle_, EM_SETSEL, 0, -1);
-            return 0;
-        }
-        if (control && (wParam == 'Z' || wParam == 'Y')) {
-            UndoOrRedo(wParam == 'Z' && GetKeyState(VK_SHIFT) >= 0);
+        // The keyboard's state is asked for the keys that need it only: under
+        // Wine each question goes to its server, and the box passes on every
+        // message here, its own too.
+        if ((wParam == 'A' || wParam == 'Z' || wParam == 'Y') && GetKeyState(VK_CONTROL) < 0
+            && GetKeyState(VK_MENU) >= 0) {
+            // Older multi-line edit controls ignore Ctrl+A.
+            if (wParam == 'A')
+                SendMessageW(handle_, EM_SETSEL, 0, -1);
+            else
+                UndoOrRedo(wParam == 'Z' && GetKeyState(VK_SHIFT) >= 0);
             return 0;
         }
         break;

@@ -6,8 +6,10 @@
 #include "ui/services.h"
 #include "ui/toolkit_strings.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +20,10 @@
  * A colour command on a 1 MB text with 10,000 occurrences, its undo and its
  * redo, each against the toolkit's own floor: putting the same result into a
  * QPlainTextEdit with setPlainText; the same on 1 MB with 3 occurrences, and
- * on 5 MB with 291,200; and the colour markup's share of the command: making
- * the colour command of the same text, as ApplyColor does.
+ * on 5 MB with 291,200; the colour markup's share of the command: making
+ * the colour command of the same text, as ApplyColor does; and a double click
+ * in the middle of a tooltip that is one line of a million characters,
+ * against a double click at the same place in a QPlainTextEdit.
  */
 
 namespace {
@@ -205,6 +209,77 @@ void BM_ColorCommand(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ColorCommand)->Unit(benchmark::kMillisecond);
+
+// A double click at `point` in the viewport of `box`, as a window system
+// delivers it: a click, then a second press that comes as a double click,
+// and its release.
+void DoubleClickAt(QPlainTextEdit &box, QPoint point)
+{
+    QWidget *viewport = box.viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, point, QApplication::doubleClickInterval() + 1);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+}
+
+// A tooltip of one line, a million characters long, which the box wraps
+// (the contract's longest line without breaks), shown from its middle: a
+// point on each of two "damage" there, on different lines.
+std::pair<QPoint, QPoint> ShowLongLine(QPlainTextEdit &box)
+{
+    static const QString line = [] {
+        QString text;
+        while (text.size() < 1'000'000)
+            text += QStringLiteral("Deals |cffffcc00150|r damage to nearby enemy units. ");
+        return text;
+    }();
+    box.setPlainText(line);
+    const auto pointOn = [&box](qsizetype position) {
+        QTextCursor cursor(box.document());
+        cursor.setPosition(static_cast<int>(position) + 2);
+        return box.cursorRect(cursor).center();
+    };
+    const qsizetype middle = line.indexOf(QStringLiteral("damage"), line.size() / 2);
+    QTextCursor cursor(box.document());
+    cursor.setPosition(static_cast<int>(middle));
+    box.setTextCursor(cursor);
+    box.ensureCursorVisible();
+    return {pointOn(middle), pointOn(line.lastIndexOf(QStringLiteral("damage"), middle - 1))};
+}
+
+// Each iteration measures the floor too, a double click at the same place in
+// a bare QPlainTextEdit of the box's size, which marks a word by its own rule.
+// The clicks go to the two places by turns, as a click right after a double
+// click at the same place would be a triple click.
+void BM_DoubleClickInALongLine(benchmark::State &state)
+{
+    TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        qFatal("the window did not show");
+    auto *memo = form.findChild<TMemo *>(QStringLiteral("Memo1"));
+    const auto [point, otherPoint] = ShowLongLine(*memo);
+    Floor floor;
+    const auto [floorPoint, otherFloorPoint] = ShowLongLine(floor.memo);
+    std::chrono::duration<double> clicks {};
+    std::chrono::duration<double> floors {};
+    bool other = false;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        DoubleClickAt(*memo, other ? otherPoint : point);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        clicks += took;
+        const auto floorStart = std::chrono::steady_clock::now();
+        DoubleClickAt(floor.memo, other ? otherFloorPoint : floorPoint);
+        floors += std::chrono::steady_clock::now() - floorStart;
+        other = !other;
+        if (form.selection() != QStringLiteral("damage"))
+            state.SkipWithError("the double click did not mark \"damage\"");
+    }
+    state.counters["x_floor"] = clicks / floors;
+}
+BENCHMARK(BM_DoubleClickInALongLine)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

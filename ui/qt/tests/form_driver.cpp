@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QtMath>
 
 namespace {
 
@@ -220,23 +222,17 @@ void FormDriver::ClickInBox(contract::MouseButton button)
 
 QPoint FormDriver::pointOn(std::size_t position, contract::Side side) const
 {
-    // The character's glyph lies between the cursor positions around it, on
-    // the line that holds it; a cluster such as an emoji with its joiners is
-    // one glyph.
+    // The half next to `position` is, for the character before it, its
+    // glyph's trailing half: its right half, or its left in right-to-left
+    // text.
     const bool before = side == contract::Side::Before;
-    const QTextBlock block = memo->document()->findBlock(static_cast<int>(position) - (before ? 1 : 0));
-    const QTextLayout *layout = block.layout();
-    const int caret = static_cast<int>(position) - block.position();
-    const int start = before ? layout->previousCursorPosition(caret) : caret;
-    const int end = before ? caret : layout->nextCursorPosition(caret);
-    const QTextLine line = layout->lineForTextPosition(start);
-    const qreal left = line.cursorToX(start);
-    const qreal right = line.cursorToX(end);
-    QTextCursor startCursor(memo->document());
-    startCursor.setPosition(block.position() + start);
-    const QRect startRect = memo->cursorRect(startCursor);
-    const qreal x = before ? right - (right - left) / 4 : left + (right - left) / 4;
-    return {startRect.left() + qRound(x - left), startRect.center().y()};
+    const std::optional<Glyph> glyph = glyphOf(before ? position - 1 : position);
+    if (!glyph) {
+        qWarning("no glyph for the character %s position %zu", before ? "before" : "at", position);
+        return {};
+    }
+    const int quarter = std::max(1, glyph->width / 4);
+    return {glyph->left + (before != glyph->rightToLeft ? glyph->width - quarter : glyph->width / 4), glyph->middle};
 }
 
 void FormDriver::DoubleClickInBox(std::size_t position, contract::Side side)
@@ -247,6 +243,57 @@ void FormDriver::DoubleClickInBox(std::size_t position, contract::Side side)
 void FormDriver::DoubleClickAndDrag(std::size_t position, std::size_t to)
 {
     DoubleClickAt(memo->viewport(), pointOn(position, contract::Side::Before), pointOn(to, contract::Side::Before));
+}
+
+std::optional<FormDriver::Glyph> FormDriver::glyphOf(std::size_t position) const
+{
+    // Where Qt's layout puts the glyphs of the characters, in their visual
+    // order (QTextLine::glyphRuns). glyphRuns gives each character of a
+    // ligature the ligature's glyph and a share of its room, in right-to-left
+    // text on the wrong side of it (Qt 6.4).
+    const QTextBlock block = memo->document()->findBlock(static_cast<int>(position));
+    const QTextLayout *layout = block.layout();
+    int at = static_cast<int>(position) - block.position();
+    if (at >= block.length() - 1)
+        return std::nullopt;
+    if (!layout->isValidCursorPosition(at))
+        at = layout->previousCursorPosition(at);
+    const QTextLine line = layout->lineForTextPosition(at);
+    const auto glyphsAt = [&](int start) { return line.glyphRuns(start, layout->nextCursorPosition(start) - start); };
+    const QList<QGlyphRun> glyphs = glyphsAt(at);
+    if (glyphs.isEmpty())
+        return std::nullopt;
+    while (at > line.textStart() && glyphsAt(layout->previousCursorPosition(at)) == glyphs)
+        at = layout->previousCursorPosition(at);
+    int end = layout->nextCursorPosition(at);
+    while (end < line.textStart() + line.textLength() && glyphsAt(end) == glyphs)
+        end = layout->nextCursorPosition(end);
+    QRectF box;
+    for (const QGlyphRun &run : line.glyphRuns(at, end - at))
+        box |= run.boundingRect();
+    // The layout's x is the viewport's but for the box's sideways scroll
+    // (none, where it wraps its lines). A glyph whose edges fall inside
+    // pixels takes the column where it starts, and leaves the one where it
+    // ends to the glyph after it.
+    const qreal scrolled = memo->horizontalScrollBar()->value();
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(block.position() + at);
+    const int left = qFloor(box.left() - scrolled);
+    return Glyph {static_cast<std::size_t>(block.position() + at), left, qFloor(box.right() - scrolled) - left,
+        memo->cursorRect(cursor).center().y(), glyphs.front().isRightToLeft()};
+}
+
+int FormDriver::GlyphWidth(std::size_t position) const
+{
+    const std::optional<Glyph> glyph = glyphOf(position);
+    return glyph && glyph->start == position ? glyph->width : 0;
+}
+
+void FormDriver::DoubleClickOnGlyph(std::size_t position, int column)
+{
+    const std::optional<Glyph> glyph = glyphOf(position);
+    QVERIFY2(glyph && glyph->start == position && column >= 0 && column < glyph->width, "a column of a glyph");
+    DoubleClickAt(memo->viewport(), QPoint(glyph->left + column, glyph->middle));
 }
 
 void FormDriver::SelectAllWithKeys()

@@ -42,6 +42,8 @@ public:
     void ClickInBox(contract::MouseButton button) override;
     void DoubleClickInBox(std::size_t position, contract::Side side) override;
     void DoubleClickAndDrag(std::size_t position, std::size_t to) override;
+    int GlyphWidth(std::size_t position) const override;
+    void DoubleClickOnGlyph(std::size_t position, int column) override;
     void SelectAllWithKeys() override;
     void PressInBox(contract::EditKey key) override;
     void PutOnClipboard(std::u16string_view text) override;
@@ -63,6 +65,20 @@ public:
     // A point on the character on `side` of `position`, on its half next to
     // `position`.
     QPoint pointOn(std::size_t position, contract::Side side) const;
+    // A glyph as Qt lays it out: the character that it starts at, its
+    // `width` pixel columns in the viewport from `left`, the middle of its
+    // line, and whether its text runs right to left.
+    struct Glyph {
+        std::size_t start;
+        int left;
+        int width;
+        int middle;
+        bool rightToLeft;
+    };
+    // The glyph that draws the character at `position`, where one does: a
+    // character with its marks and joiners (an emoji family) is one glyph,
+    // and so is a ligature of several.
+    std::optional<Glyph> glyphOf(std::size_t position) const;
     // Presses and releases `button` over the box at `where`, late enough after
     // any earlier click not to make a double click of it. The context menu
     // that the right button opens is closed again.

@@ -22,8 +22,10 @@
  * coloured text; and the undo and redo of each. Then what decides between
  * the two ways: what the box does for putting a number of tag ends in one
  * by one, against replacing its whole text, and the number of tag ends
- * where the two cost the same. Compare the times of one run; each is the
- * median of a few rounds, with the text put back before each round.
+ * where the two cost the same. Then a double click in the middle of a
+ * tooltip that is one long line, against the same in a plain edit control.
+ * Compare the times of one run; each is the median of a few rounds, with the
+ * text put back before each round.
  */
 
 namespace {
@@ -212,6 +214,57 @@ void TimeCrossover(HWND parent)
     DestroyWindow(edit);
 }
 
+// A double click on "damage" in the middle of a tooltip that is one line of
+// 20,000 characters, the longest line that the contract gives the box under
+// Wine, against one at the same place in a plain edit control of the box's
+// size and font, which marks a run of anything but blanks by its own rule.
+// Each round times a hundred double clicks in each, one after the other.
+void TimeDoubleClick(TForm1 &form)
+{
+    const HWND memo = form.control("Memo1");
+    RECT bounds {};
+    GetWindowRect(memo, &bounds);
+    MapWindowPoints(HWND_DESKTOP, form.handle(), reinterpret_cast<POINT *>(&bounds), 2);
+    const HWND plain = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+        WS_CHILD | WS_VISIBLE | ES_MULTILINE | WS_VSCROLL, bounds.left, bounds.top, bounds.right - bounds.left,
+        bounds.bottom - bounds.top, form.handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(plain, WM_SETFONT, SendMessageW(memo, WM_GETFONT, 0, 0), FALSE);
+    std::wstring line;
+    while (line.size() < 20'000)
+        line += L"Deals |cffffcc00150|r damage to nearby enemy units. ";
+    const std::size_t middle = line.find(L"damage", line.size() / 2);
+    // The point on the "m" of that "damage", in sight.
+    const auto show = [&](HWND edit) {
+        SetWindowTextW(edit, line.c_str());
+        SendMessageW(edit, EM_SETSEL, middle, static_cast<LPARAM>(middle));
+        SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+        const LRESULT at = SendMessageW(edit, EM_POSFROMCHAR, middle + 2, 0);
+        return MAKELPARAM(static_cast<short>(LOWORD(at)) + 2, static_cast<short>(HIWORD(at)) + 4);
+    };
+    const LPARAM onMemo = show(memo);
+    const LPARAM onPlain = show(plain);
+    const auto doubleClicks = [](HWND edit, LPARAM at) {
+        for (int click = 0; click < 100; ++click) {
+            SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageW(edit, WM_LBUTTONUP, 0, at);
+            SendMessageW(edit, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            SendMessageW(edit, WM_LBUTTONUP, 0, at);
+        }
+    };
+    std::vector<double> box, edit, boxToEdit;
+    for (int round = 0; round < kRounds; ++round) {
+        box.push_back(Milliseconds([&] { doubleClicks(memo, onMemo); }) / 100);
+        edit.push_back(Milliseconds([&] { doubleClicks(plain, onPlain); }) / 100);
+        boxToEdit.push_back(box.back() / edit.back());
+    }
+    if (form.selection() != L"damage")
+        Fail("the double click did not mark \"damage\"");
+    std::printf("A double click in a line of %zu characters, median of %d rounds:\n", line.size(), kRounds);
+    std::printf("  in a plain edit control:     %8.3f ms\n", Median(edit));
+    std::printf("  in the box:                  %8.3f ms (%.2f x the plain one)\n", Median(box), Median(boxToEdit));
+    DestroyWindow(plain);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -222,5 +275,6 @@ int main(int argc, char *argv[])
     TimeCommand(form, 3);
     TimeCommand(form, 10'000);
     TimeCrossover(form.handle());
+    TimeDoubleClick(form);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <oleacc.h>
+#include <usp10.h>
 
 #include <array>
 #include <cstring>
@@ -391,32 +392,83 @@ void FormDriver::ClickInBox(contract::MouseButton button)
     clickWith(button, {box.right / 2, box.bottom / 2});
 }
 
+std::optional<FormDriver::Glyph> FormDriver::glyphAt(std::size_t position) const
+{
+    // Where Uniscribe puts the character in its line, laid out as Wine's edit
+    // control lays out and draws each line: ScriptString, in the control's
+    // font and those that stand in for it (SSA_FALLBACK, SSA_LINK), with the
+    // tab stops of the control (every 32 dialog units), and without the
+    // line's break or the blanks where it wraps (EM_LINELENGTH).
+    const HWND box = memo();
+    const LRESULT line = SendMessageW(box, EM_LINEFROMCHAR, position, 0);
+    const auto start = static_cast<std::size_t>(SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+    const auto length = static_cast<std::size_t>(SendMessageW(box, EM_LINELENGTH, start, 0));
+    if (position < start || position >= start + length)
+        return std::nullopt;
+    const LRESULT origin = SendMessageW(box, EM_POSFROMCHAR, start, 0);
+    const std::wstring text = WindowText(box);
+    const HDC dc = GetDC(box);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    SCRIPT_TABDEF tabStops {0, GdiGetCharDimensions(dc, nullptr, nullptr), nullptr, 0};
+    SCRIPT_STRING_ANALYSIS analysis = nullptr;
+    const HRESULT analysed = ScriptStringAnalyse(dc, text.data() + start, static_cast<int>(length),
+        static_cast<int>(length * 3 / 2 + 16), -1, SSA_LINK | SSA_FALLBACK | SSA_GLYPHS | SSA_TAB, -1, nullptr, nullptr,
+        nullptr, &tabStops, nullptr, &analysis);
+    TEXTMETRICW metrics {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(box, dc);
+    EXPECT_EQ(analysed, S_OK) << "the layout of the line of character " << position;
+    if (FAILED(analysed))
+        return std::nullopt;
+    int leading = 0;
+    int trailing = 0;
+    ScriptStringCPtoX(analysis, static_cast<int>(position - start), FALSE, &leading);
+    ScriptStringCPtoX(analysis, static_cast<int>(position - start), TRUE, &trailing);
+    ScriptStringFree(&analysis);
+    const int x = static_cast<short>(LOWORD(origin));
+    // Wine's edit control puts the caret before a character at the trailing
+    // edge of the one before it: there the layout and the control agree.
+    if (UnderWine() && position + 1 < start + length) {
+        EXPECT_EQ(static_cast<short>(LOWORD(SendMessageW(box, EM_POSFROMCHAR, position + 1, 0))), x + trailing)
+            << "the trailing edge of character " << position << ", as the edit control has it";
+    }
+    return Glyph {x + std::min(leading, trailing), std::abs(trailing - leading),
+        static_cast<short>(HIWORD(origin)) + metrics.tmHeight / 2, trailing < leading};
+}
+
+int FormDriver::GlyphWidth(std::size_t position) const
+{
+    const std::optional<Glyph> glyph = glyphAt(ToBox(position));
+    return glyph ? glyph->width : 0;
+}
+
+void FormDriver::DoubleClickOnGlyph(std::size_t position, int column)
+{
+    const std::optional<Glyph> glyph = glyphAt(ToBox(position));
+    ASSERT_TRUE(glyph && column >= 0 && column < glyph->width) << "no column " << column << " at " << position;
+    DoubleClickAt(memo(), {glyph->left + column, glyph->middle});
+}
+
 POINT FormDriver::pointOn(std::size_t position, contract::Side side) const
 {
-    // The edit control draws every code unit but the second half of a
-    // surrogate pair; some (joiners, variation selectors) take no room, and
-    // the mouse cannot be on them: the character is then the one further
-    // on that side that takes room.
-    const std::wstring text = WindowText(memo());
+    // Some characters take no room (joiners), and the mouse cannot be on
+    // them: the character is then the one further on that side that takes
+    // room. The half next to `position` is, for the character before it,
+    // its trailing half: its right half, or its left in right-to-left text.
     const bool before = side == contract::Side::Before;
+    const auto length = static_cast<std::size_t>(GetWindowTextLengthW(memo()));
     std::size_t character = before ? position - 1 : position;
-    const auto width = [&](std::size_t at) {
-        const std::size_t length = IS_HIGH_SURROGATE(text[at]) && at + 1 < text.size() ? 2 : 1;
-        return TextExtent(memo(), std::wstring_view(text).substr(at, length)).cx;
-    };
-    const auto start = [&](std::size_t at) {
-        return at > 0 && IS_LOW_SURROGATE(text[at]) && IS_HIGH_SURROGATE(text[at - 1]) ? at - 1 : at;
-    };
-    character = start(character);
-    while (width(character) == 0 && (before ? character > 0 : character + 1 < text.size()))
-        character = before ? start(character - 1) : character + 1;
-    const LRESULT at = SendMessageW(memo(), EM_POSFROMCHAR, character, 0);
-    EXPECT_NE(at, -1) << "no place for character " << character;
-    const int left = static_cast<short>(LOWORD(at));
-    const int glyph = width(character);
-    const int lineHeight = TextExtent(memo(), L" ").cy;
-    return {before ? left + glyph - std::max(1, glyph / 4) : left + glyph / 4,
-        static_cast<short>(HIWORD(at)) + lineHeight / 2};
+    std::optional<Glyph> glyph = glyphAt(character);
+    while ((!glyph || glyph->width == 0) && (before ? character > 0 : character + 1 < length)) {
+        character = before ? character - 1 : character + 1;
+        glyph = glyphAt(character);
+    }
+    EXPECT_TRUE(glyph && glyph->width > 0) << "no glyph for character " << character;
+    if (!glyph)
+        return {};
+    const int quarter = std::max(1, glyph->width / 4);
+    return {glyph->left + (before != glyph->rightToLeft ? glyph->width - quarter : glyph->width / 4), glyph->middle};
 }
 
 void FormDriver::DoubleClickInBox(std::size_t position, contract::Side side)

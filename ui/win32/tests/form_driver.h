@@ -50,6 +50,8 @@ public:
     void ClickInBox(contract::MouseButton button) override;
     void DoubleClickInBox(std::size_t position, contract::Side side) override;
     void DoubleClickAndDrag(std::size_t position, std::size_t to) override;
+    int GlyphWidth(std::size_t position) const override;
+    void DoubleClickOnGlyph(std::size_t position, int column) override;
     void SelectAllWithKeys() override;
     void PressInBox(contract::EditKey pressed) override;
     void PutOnClipboard(std::u16string_view text) override;
@@ -72,6 +74,18 @@ public:
     void key(UINT virtualKey, bool shift = false, bool control = false);
     // The point in the box where the caret goes for a click at `position`.
     POINT pointAt(std::size_t position) const;
+    // A glyph as the edit control draws it: `width` pixel columns from
+    // `left`, on the line whose middle is at `middle`, and whether its text
+    // runs right to left.
+    struct Glyph {
+        int left;
+        int width;
+        int middle;
+        bool rightToLeft;
+    };
+    // The glyph drawn for the box's character `position`, where it draws
+    // one.
+    std::optional<Glyph> glyphAt(std::size_t position) const;
     // A point on the character on `side` of the box's position `position`,
     // on its half next to that position.
     POINT pointOn(std::size_t position, contract::Side side) const;
