@@ -5,7 +5,7 @@
 
 namespace form1 {
 
-Edit EditBetween(std::u16string_view before, std::u16string_view after, std::size_t startLimit)
+Difference DifferenceBetween(std::u16string_view before, std::u16string_view after, std::size_t startLimit)
 {
     const std::size_t shorter = std::min(before.size(), after.size());
     const std::size_t limit = std::min(shorter, startLimit);
@@ -15,8 +15,14 @@ Edit EditBetween(std::u16string_view before, std::u16string_view after, std::siz
     std::size_t suffix = 0;
     while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
         ++suffix;
-    return {prefix, std::u16string(before.substr(prefix, before.size() - prefix - suffix)),
-        std::u16string(after.substr(prefix, after.size() - prefix - suffix))};
+    return {prefix, before.size() - prefix - suffix, after.size() - prefix - suffix};
+}
+
+Edit EditBetween(std::u16string_view before, std::u16string_view after, std::size_t startLimit)
+{
+    const Difference difference = DifferenceBetween(before, after, startLimit);
+    return {difference.start, std::u16string(before.substr(difference.start, difference.removed)),
+        std::u16string(after.substr(difference.start, difference.inserted))};
 }
 
 Edit Combined(const Edit &first, const Edit &second, std::u16string_view between)

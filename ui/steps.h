@@ -17,10 +17,21 @@
 
 namespace form1 {
 
-// The edit that turns `before` into `after`: everything between their
-// common start and their common end. `startLimit` is the furthest the common
-// start may reach: where a change stands inside a run of equal characters
-// ("aa" becoming "aaa"), the box knows from the marking where it was made.
+// Where `after` differs from `before`: everything between their common
+// start and their common end, the `removed` characters of `before` from
+// `start` on, which `inserted` characters of `after` took the place of.
+// `startLimit` is the furthest the common start may reach: where a change
+// stands inside a run of equal characters ("aa" becoming "aaa"), the box
+// knows from the marking where it was made.
+struct Difference {
+    std::size_t start;
+    std::size_t removed;
+    std::size_t inserted;
+};
+Difference DifferenceBetween(std::u16string_view before, std::u16string_view after,
+    std::size_t startLimit = std::numeric_limits<std::size_t>::max());
+
+// The edit that turns `before` into `after`, as DifferenceBetween finds it.
 Edit EditBetween(std::u16string_view before, std::u16string_view after,
     std::size_t startLimit = std::numeric_limits<std::size_t>::max());
 

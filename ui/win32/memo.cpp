@@ -19,7 +19,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <array>
 #include <cwchar>
 #include <functional>
 #include <iterator>
@@ -28,7 +27,6 @@
 #include <span>
 #include <string_view>
 #include <system_error>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -423,27 +421,33 @@ void TMemo::ShowPlace(const form1::Place &place)
     SendMessageW(handle_, EM_SCROLLCARET, 0, 0);
 }
 
-// Whether there is the memory for an edit of the user's that takes out
-// `removed` characters and puts in `inserted`: the edit control's (as for a
-// command), and the box's own, the control's text read after the change and
-// the edit that the history keeps, with the room to join it to a run.
+// Whether the edit control has the memory for an edit of the user's that
+// takes out `removed` characters and puts in `inserted`, as for a command.
 bool TMemo::HaveMemoryForEdit(std::size_t removed, std::size_t inserted) const
 {
     const std::size_t length = text_.size() - std::min(removed, text_.size()) + inserted;
-    const auto control = BlocksForChange(length, removed, inserted > removed);
-    std::array<std::size_t, std::tuple_size_v<decltype(control)> + 2> blocks {};
-    std::copy(control.begin(), control.end(), blocks.begin());
-    blocks[control.size()] = (length + 1) * sizeof(wchar_t);
-    blocks[control.size() + 1] = 2 * (removed + inserted) * sizeof(char16_t);
-    return HaveMemory(blocks);
+    return HaveMemory(BlocksForChange(length, removed, inserted > removed));
 }
 
 LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, MessageEdit edit)
 {
     // Asked before the control is touched: where it cannot have the memory
-    // that a change takes, it crashes (edit_memory.h).
-    if (!edit.refusal.empty() && !HaveMemoryForEdit(edit.removed, edit.inserted))
-        throw form1::WindowError(edit.refusal);
+    // that a change takes, it crashes (edit_memory.h). The box's own room is
+    // made first, so that once the control has made the change, recording it
+    // takes no more memory, which may be what ran out.
+    Room room;
+    if (!edit.refusal.empty()) {
+        try {
+            const std::size_t length = text_.size() - std::min(edit.removed, text_.size()) + edit.inserted;
+            room.text.reserve(length);
+            room.edit.removed.reserve(edit.removed);
+            room.edit.inserted.reserve(edit.inserted);
+        } catch (const std::bad_alloc &) {
+            throw form1::WindowError(edit.refusal);
+        }
+        if (!HaveMemoryForEdit(edit.removed, edit.inserted))
+            throw form1::WindowError(edit.refusal);
+    }
     const form1::ScopedFlag inside(insideChange_);
     const form1::Place before = CurrentPlace();
     // Overtyping: a typed character takes the place of the one behind the
@@ -465,11 +469,12 @@ LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, MessageEdit 
         frozen.emplace(handle_);
     }
     const LRESULT result = HandleEditControlMessage(message, wParam, lParam);
-    RecordUserEdit(form1::KindOfKeyEdit(edit.kind, before.anchor != before.caret), &before, edit.refusal);
+    RecordUserEdit(form1::KindOfKeyEdit(edit.kind, before.anchor != before.caret), &before, edit.refusal, room);
     return result;
 }
 
-void TMemo::RecordUserEdit(form1::UndoHistory::EditKind kind, const form1::Place *placeBefore, std::string_view refusal)
+void TMemo::RecordUserEdit(
+    form1::UndoHistory::EditKind kind, const form1::Place *placeBefore, std::string_view refusal, Room &room)
 {
     if (!SendMessageW(handle_, EM_GETMODIFY, 0, 0)
         && static_cast<std::size_t>(GetWindowTextLengthW(handle_)) == text_.size())
@@ -478,15 +483,24 @@ void TMemo::RecordUserEdit(form1::UndoHistory::EditKind kind, const form1::Place
     const form1::Place after = CurrentPlace();
     const form1::Place &before = placeBefore != nullptr ? *placeBefore : after;
     try {
-        std::wstring now = WindowText(handle_);
+        // Into the room made for them, where it suffices.
+        std::wstring &now = room.text;
+        now.resize(static_cast<std::size_t>(GetWindowTextLengthW(handle_)));
+        now.resize(static_cast<std::size_t>(GetWindowTextW(handle_, now.data(), static_cast<int>(now.size() + 1))));
         // The change lies at or behind the start of the marking, before and
         // after it, which places it within a run of equal characters.
-        form1::Edit edit = form1::EditBetween(
-            form1::Utf16(text_), form1::Utf16(now), std::min({before.anchor, before.caret, after.anchor, after.caret}));
-        if (edit.removed.empty() && edit.inserted.empty())
+        const std::u16string_view was = form1::Utf16(text_);
+        const std::u16string_view is = form1::Utf16(now);
+        const form1::Difference difference
+            = form1::DifferenceBetween(was, is, std::min({before.anchor, before.caret, after.anchor, after.caret}));
+        if (difference.removed == 0 && difference.inserted == 0)
             return;
+        form1::Edit &edit = room.edit;
+        edit.start = difference.start;
+        edit.removed.assign(was.substr(difference.start, difference.removed));
+        edit.inserted.assign(is.substr(difference.start, difference.inserted));
         history_.RecordEdit(std::move(edit), kind, before, after);
-        text_ = std::move(now);
+        text_.swap(now);
     } catch (const std::bad_alloc &) {
         // Without the memory to record the edit, the box takes it back.
         SetWindowTextW(handle_, text_.c_str());
@@ -630,7 +644,8 @@ LRESULT TMemo::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     // A change that came some other way, taken as it is.
     if (!insideChange_ && message != WM_NCDESTROY) {
         const form1::ScopedFlag inside(insideChange_);
-        RecordUserEdit(form1::UndoHistory::EditKind::Other, nullptr, {});
+        Room room;
+        RecordUserEdit(form1::UndoHistory::EditKind::Other, nullptr, {}, room);
     }
     return result;
 }

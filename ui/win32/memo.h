@@ -83,15 +83,22 @@ private:
     };
     std::optional<MessageEdit> EditOf(UINT message, WPARAM wParam, LPARAM lParam) const;
     bool HaveMemoryForEdit(std::size_t removed, std::size_t inserted) const;
+    // Room made before a change for what the box keeps of it: the control's
+    // text after it, and the edit for the history.
+    struct Room {
+        std::wstring text;
+        form1::Edit edit;
+    };
     // Passes on a message that may change the text, where there is the
     // memory for it, and records what it changed as the user's edit;
     // otherwise throws a WindowError with the edit's refusal.
     LRESULT PassEdit(UINT message, WPARAM wParam, LPARAM lParam, MessageEdit edit);
     // Records what the edit control's text has become since Text() as the
-    // user's edit: in the history, and in Text(). `before` is where the
-    // user was before the edit, if known; `refusal` names the edit where
-    // memory runs out.
-    void RecordUserEdit(form1::UndoHistory::EditKind kind, const form1::Place *before, std::string_view refusal);
+    // user's edit, in `room` where that suffices: in the history, and in
+    // Text(). `before` is where the user was before the edit, if known;
+    // `refusal` names the edit where memory runs out.
+    void RecordUserEdit(
+        form1::UndoHistory::EditKind kind, const form1::Place *before, std::string_view refusal, Room &room);
     void UndoOrRedo(bool undo);
     void ShowContextMenu(LPARAM where);
 
