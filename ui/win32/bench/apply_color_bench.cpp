@@ -15,11 +15,16 @@
 #include <vector>
 
 /*
- * A colour command in the window on a 1 MB text, from the click to the
- * result, against pasting a text of the same size over the whole text
- * (Ctrl+A, Ctrl+V): with 3 occurrences, where the tags go into the edit
- * control one by one, and with 10,000, where the control takes the whole
- * coloured text; and the undo and redo of each. Then what decides between
+ * A colour command in the window, its undo and its redo, and a paste over
+ * the whole text (Ctrl+A, Ctrl+V), each against what the edit control alone
+ * costs for the same result: WM_SETTEXT of the text that the step leaves,
+ * or for the paste its own paste of the same clipboard, in a bare edit
+ * control made as the box is, in its font and at its size. The difference
+ * is the box's own share of the step (its memory checks, its copy of the
+ * text, the history, the view it puts back and the repaint). On a
+ * 1 MB text with 3 occurrences, where the tags go into the edit control one
+ * by one, and with 10,000, where the control takes the whole coloured text;
+ * and on 5 MB with an occurrence in every line. Then what decides between
  * the two ways: what the box does for putting a number of tag ends in one
  * by one, against replacing its whole text, and the number of tag ends
  * where the two cost the same. Then a double click in the middle of a
@@ -31,15 +36,14 @@
 namespace {
 
 constexpr int kRounds = 7;
-constexpr int kLines = 10'000;
 
-// 10,000 lines of a hundred characters; `occurrences` of them, spread over
+// `lines` lines of a hundred characters; `occurrences` of them, spread over
 // the text, say "damage", the others "wounds".
-std::wstring TooltipText(int occurrences)
+std::wstring TooltipText(int lines, int occurrences)
 {
-    const int every = kLines / occurrences;
+    const int every = lines / occurrences;
     std::wstring text;
-    for (int line = 0; line < kLines; ++line) {
+    for (int line = 0; line < lines; ++line) {
         wchar_t number[8];
         swprintf(number, 8, L"%05d", line);
         const std::size_t lineStart = text.size();
@@ -115,19 +119,75 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// An edit control made as the box is, at its size and in its font, in a
+// window of its own beside the program's, which it neither covers nor is
+// covered by: what the edit control alone costs. Destroying it destroys its
+// window.
+HWND BareEditLike(HWND memo)
+{
+    RECT box {};
+    GetWindowRect(memo, &box);
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    const HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, box.right + 40, box.top, width,
+        height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+        WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, 0, 0, width, height, window, nullptr,
+        GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(edit, WM_SETFONT, static_cast<WPARAM>(SendMessageW(memo, WM_GETFONT, 0, 0)), FALSE);
+    return edit;
+}
+
+// Destroys what BareEditLike made.
+void DestroyBareEdit(HWND edit)
+{
+    DestroyWindow(GetParent(edit));
+}
+
+// What a step took, and what the bare edit control took for its result, in
+// each round.
+struct Timed {
+    std::vector<double> step;
+    std::vector<double> floor;
+
+    void Print(const char *what, const char *floorWhat) const
+    {
+        std::vector<double> shares;
+        for (std::size_t round = 0; round < step.size(); ++round)
+            shares.push_back(100 * (step[round] - floor[round]) / step[round]);
+        std::printf("  %-8s %8.1f ms, %s %8.1f ms: the box's share %5.1f %% of the step\n", what, Median(step),
+            floorWhat, Median(floor), Median(shares));
+    }
+};
+
 // Each round times a paste, a command, its undo and its redo, one after the
-// other, so that the machine's ups and downs touch all four alike; the
-// ratios are the medians of each round's own.
-void TimeCommand(TForm1 &form, int occurrences)
+// other, each followed by WM_SETTEXT of its result in the bare edit
+// control, so that the machine's ups and downs touch all alike; the shares
+// are the medians of each round's own.
+void TimeCommand(TForm1 &form, int lines, int occurrences, int rounds)
 {
     const HWND memo = form.control("Memo1");
     const HWND rot = form.control("Button1");
-    const std::wstring text = TooltipText(occurrences);
+    const HWND bare = BareEditLike(memo);
+    const std::wstring text = TooltipText(lines, occurrences);
     const std::u16string colored = markup::ColorizeText(form1::Utf16(text), u"damage", u"FFFF0000");
     const std::wstring coloredText(form1::FromUtf16<std::wstring_view>(colored));
     const auto putBack = [&] {
         SetWindowTextW(memo, text.c_str());
         SendMessageW(memo, EM_SETSEL, 0, 0);
+    };
+    // WM_SETTEXT of `result` in the bare control, which held `before`; or,
+    // for a paste, its own paste of the clipboard over its whole text.
+    const auto floor = [bare](const std::wstring &before, const std::wstring &result) {
+        SetWindowTextW(bare, before.c_str());
+        return Milliseconds([&] { SetWindowTextW(bare, result.c_str()); });
+    };
+    const auto pasteFloor = [bare, &text] {
+        SetWindowTextW(bare, text.c_str());
+        SetFocus(bare);
+        SendMessageW(bare, EM_SETSEL, 0, -1);
+        return Milliseconds([&] { SendMessageW(bare, WM_PASTE, 0, 0); });
     };
     putBack();
     // "damage" on the first line, taken by a mouse release over the box.
@@ -137,51 +197,51 @@ void TimeCommand(TForm1 &form, int occurrences)
         Fail("the selection did not reach the window");
     ToClipboard(form.handle(), coloredText);
 
-    std::vector<double> paste, command, undo, redo, commandToPaste, undoToCommand, redoToCommand;
-    for (int round = 0; round < kRounds; ++round) {
+    Timed paste, command, undo, redo;
+    for (int round = 0; round < rounds; ++round) {
         putBack();
+        // Each pastes with the keyboard in it, as the user's paste does.
+        SetFocus(memo);
         SendMessageW(memo, EM_SETSEL, 0, -1);
-        paste.push_back(Milliseconds([&] { SendMessageW(memo, WM_PASTE, 0, 0); }));
+        paste.step.push_back(Milliseconds([&] { SendMessageW(memo, WM_PASTE, 0, 0); }));
         if (TextOf(memo) != coloredText)
             Fail("the paste did not give the pasted text");
+        paste.floor.push_back(pasteFloor());
         putBack();
-        command.push_back(Milliseconds([&] { SendMessageW(rot, BM_CLICK, 0, 0); }));
+        command.step.push_back(Milliseconds([&] { SendMessageW(rot, BM_CLICK, 0, 0); }));
         if (TextOf(memo) != coloredText)
             Fail("the colour command did not colour every occurrence");
-        undo.push_back(Milliseconds([&] { ControlKey(memo, 'Z'); }));
+        command.floor.push_back(floor(text, coloredText));
+        undo.step.push_back(Milliseconds([&] { ControlKey(memo, 'Z'); }));
         if (TextOf(memo) != text)
             Fail("undo did not take the command back");
-        redo.push_back(Milliseconds([&] { ControlKey(memo, 'Y'); }));
+        undo.floor.push_back(floor(coloredText, text));
+        redo.step.push_back(Milliseconds([&] { ControlKey(memo, 'Y'); }));
         if (TextOf(memo) != coloredText)
             Fail("redo did not bring the command back");
-        commandToPaste.push_back(command.back() / paste.back());
-        undoToCommand.push_back(undo.back() / command.back());
-        redoToCommand.push_back(redo.back() / command.back());
+        redo.floor.push_back(floor(text, coloredText));
     }
+    DestroyBareEdit(bare);
 
-    std::printf("%zu characters, %d occurrences, median of %d rounds:\n", text.size(), occurrences, kRounds);
-    std::printf("  paste of the coloured text:  %8.1f ms\n", Median(paste));
-    std::printf(
-        "  colour command:              %8.1f ms (%.2f x the paste)\n", Median(command), Median(commandToPaste));
-    std::printf("  its undo:                    %8.1f ms (%.2f x the command)\n", Median(undo), Median(undoToCommand));
-    std::printf("  its redo:                    %8.1f ms (%.2f x the command)\n", Median(redo), Median(redoToCommand));
+    std::printf("%zu characters, %d occurrences, median of %d rounds:\n", text.size(), occurrences, rounds);
+    paste.Print("paste", "the bare control's own paste");
+    command.Print("command", "WM_SETTEXT of its result     ");
+    undo.Print("undo", "WM_SETTEXT of its result     ");
+    redo.Print("redo", "WM_SETTEXT of its result     ");
 }
 
 // What the box does for each of the two ways, in an edit control of its own:
 // a command's tag ends put in one by one, against replacing the whole text;
 // each change with the memory check before it and the box's copy of the
 // text following it. Where the two cost the same decides kTagEndsInPlace.
-void TimeCrossover(HWND parent)
+void TimeCrossover(HWND memo)
 {
-    const HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-        WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, 12, 36, 350, 134, parent, nullptr,
-        GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+    const HWND edit = BareEditLike(memo);
     // Not painted while it changes, as the box is not.
     SendMessageW(edit, WM_SETREDRAW, FALSE, 0);
     std::printf("The box's two ways, 1 MB: tag ends put in one by one, against the whole text replaced\n");
     for (const int occurrences : {2, 4, 8, 16, 32}) {
-        const std::wstring text = TooltipText(occurrences);
+        const std::wstring text = TooltipText(10'000, occurrences);
         const markup::ColorCommand<char16_t> command(form1::Utf16(text), u"damage", u"FFFF0000");
         std::wstring copy;
         const auto putBack = [&] {
@@ -211,7 +271,7 @@ void TimeCrossover(HWND parent)
         std::printf("  %5zu tag ends: one by one %8.1f ms (%.2f ms each), whole text %8.1f ms, alike at %.0f\n",
             command.tagEndCount(), inPlace, perTagEnd, whole, whole / perTagEnd);
     }
-    DestroyWindow(edit);
+    DestroyBareEdit(edit);
 }
 
 // A double click on "damage" in the middle of a tooltip that is one line of
@@ -222,13 +282,7 @@ void TimeCrossover(HWND parent)
 void TimeDoubleClick(TForm1 &form)
 {
     const HWND memo = form.control("Memo1");
-    RECT bounds {};
-    GetWindowRect(memo, &bounds);
-    MapWindowPoints(HWND_DESKTOP, form.handle(), reinterpret_cast<POINT *>(&bounds), 2);
-    const HWND plain = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-        WS_CHILD | WS_VISIBLE | ES_MULTILINE | WS_VSCROLL, bounds.left, bounds.top, bounds.right - bounds.left,
-        bounds.bottom - bounds.top, form.handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(plain, WM_SETFONT, SendMessageW(memo, WM_GETFONT, 0, 0), FALSE);
+    const HWND plain = BareEditLike(memo);
     std::wstring line;
     while (line.size() < 20'000)
         line += L"Deals |cffffcc00150|r damage to nearby enemy units. ";
@@ -262,7 +316,7 @@ void TimeDoubleClick(TForm1 &form)
     std::printf("A double click in a line of %zu characters, median of %d rounds:\n", line.size(), kRounds);
     std::printf("  in a plain edit control:     %8.3f ms\n", Median(edit));
     std::printf("  in the box:                  %8.3f ms (%.2f x the plain one)\n", Median(box), Median(boxToEdit));
-    DestroyWindow(plain);
+    DestroyBareEdit(plain);
 }
 
 } // namespace
@@ -272,9 +326,10 @@ int main(int argc, char *argv[])
     TApplication application(argc, argv);
     TForm1 form;
     form.show();
-    TimeCommand(form, 3);
-    TimeCommand(form, 10'000);
-    TimeCrossover(form.handle());
+    TimeCommand(form, 10'000, 3, kRounds);
+    TimeCommand(form, 10'000, 10'000, kRounds);
+    TimeCommand(form, 50'000, 50'000, 3);
+    TimeCrossover(form.control("Memo1"));
     TimeDoubleClick(form);
     return 0;
 }
