@@ -2,10 +2,10 @@
 #
 # gtest_discover_tests for the project's GoogleTest programs. Cross-built,
 # they run under Wine, each test in a program of its own, while one program
-# holds Wine's server and the window tests' desktop (the wine_desktop
-# fixture of ui/win32/tests): Wine shuts its server down, and closes a
-# desktop, shortly after the last program has ended, and a program that
-# starts just then can fail to start, or to make a window. The list of a
+# holds Wine's server and its desktops (the wine_desktop fixture of
+# ui/win32/tests): Wine shuts its server down, and closes a desktop, shortly
+# after the last program has ended, and a program that starts just then can
+# fail to start, or to make a window. The list of a
 # program's tests is read under Wine too, before the tests run, where the
 # first program may wait for Wine's server and services to start: 60 seconds
 # unless DISCOVERY_TIMEOUT says otherwise, rather than GoogleTest's 5.

@@ -23,7 +23,12 @@ for extra in "$@"; do
     fuzz) packages="$packages clang-14 libclang-rt-14-dev" ;;
     screenshot) packages="$packages imagemagick" ;;
     package) packages="$packages dpkg-dev file lintian" ;;
-    windows) packages="$packages g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine openbox icoutils" ;;
+    # wine64-preloader, which Debian only suggests: without it Wine now and
+    # then fails to start a program (HACKING.md, Windows).
+    windows)
+        packages="$packages g++-mingw-w64-x86-64-posix googletest wine wine64 wine64-preloader fonts-wine openbox
+            icoutils"
+        ;;
     *) echo "install-deps.sh: unknown group '$extra'" >&2; exit 2 ;;
     esac
 done

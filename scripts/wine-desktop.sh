@@ -1,6 +1,6 @@
 #!/bin/bash
-# Holds Wine's server and the window tests' desktop in a Wine prefix for a
-# run of tests, and lets them go again:
+# Holds Wine's server, the window tests' desktop and the default one in a
+# Wine prefix for a run of tests, and lets them go again:
 #   scripts/wine-desktop.sh hold [--headless] PREFIX HOLDER
 #   scripts/wine-desktop.sh release [--headless] PREFIX
 # HOLDER is the tests' desktop_holder.exe, kept running in the background

@@ -13,7 +13,9 @@ wine_prefix() {
     fi
     export WINEPREFIX
     WINEPREFIX=$(realpath -m "$1")
-    export WINEDEBUG="${WINEDEBUG:--all}"
+    # Wine's error messages and none of its others: where Wine cannot start a
+    # program, they are all that says why.
+    export WINEDEBUG="${WINEDEBUG:--all,err+all}"
     # No offer to install Mono or Gecko, which nothing here needs.
     export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 

@@ -33,23 +33,9 @@ wineserver --persistent=10 </dev/null >/dev/null 2>&1 || true
 # one may while a server shuts down, it is tried once more; its failure must
 # not end this script, which would fail the program's test without a word.
 wine cmd /c exit </dev/null >/dev/null 2>&1 || wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-# The program's output is kept too, to tell a program that ran from one that
-# did not.
-output=$(mktemp)
-trap 'rm -f "$output"' EXIT
-run() {
-    status=0
-    wine "$@" 2> >(tee -a "$output" >&2) | tr -d '\r' | tee -a "$output" || status=$?
-}
-run "$@"
-# Twice in some thousand runs on a busy machine, a test program ended with
-# status 1 at once, without a word on either output, where the same program
-# passed before and after (cause unknown; Wine 8.0); a program that ran says
-# at least why it failed. Such a program runs once more.
-if [ "$status" -eq 1 ] && [ ! -s "$output" ]; then
-    echo "wine.sh: $1 ended with status 1 without a word; it runs once more" >&2
-    run "$@"
-fi
-# A program that Wine could not start at all says nothing of its own.
+status=0
+wine "$@" | tr -d '\r' || status=$?
+# A program that Wine could not start says nothing of its own, only Wine's
+# error messages do.
 [ "$status" -eq 0 ] || echo "wine.sh: $1 ended with status $status" >&2
 exit "$status"
