@@ -50,8 +50,9 @@ bench: bench-build
 bench-build:
 	$(call build_preset,bench)
 
-# A colour command on 10 MB with the address space capped, over a sweep of
-# headroom: each run must complete, or keep the text and say why.
+# A colour command, its undo and redo, a paste and a cut on 10 MB, and a
+# paste behind a command on 5 MB, with the address space capped, over a sweep
+# of headroom: each run must complete, or keep the text and say why.
 oom-sweep: build
 	./build/dev/ui/qt/tests/oom_sweep 0 300 10
 
@@ -105,9 +106,10 @@ bench-windows-memory:
 	scripts/wine.sh --headless build/windows-bench/wine-headless \
 		build/windows-bench/ui/win32/bench/win32_memory_bench.exe
 
-# A colour command, its undo and its redo on 2 MB under Wine, with the free
-# address space taken away from the program down to each of OOM_LEFT_MB (MB):
-# each must complete, or keep the text and the view and say why.
+# A colour command, its undo and redo, a paste and a cut on 2 MB, and a paste
+# behind a command on 5 MB, under Wine, with the free address space taken
+# away from the program down to each of OOM_LEFT_MB (MB): each must complete,
+# or keep the text and the view and say why.
 oom-sweep-windows:
 	$(call build_preset,windows,windows,glintmark layout_dump window_probe top_area_hog)
 	scripts/oom-windows.sh build/windows $(OOM_LEFT_MB)
