@@ -541,9 +541,12 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
     const form1::Place before = CurrentPlace();
     const form1::Place after = form1::PlaceAfter(command, before);
     try {
+        // The history's copy is made before the tags go in, so that a copy
+        // that fails changes nothing.
+        markup::ColorCommand<char16_t> step = command;
         SetTags(command, true);
         try {
-            history_.RecordCommand(command, before, after);
+            history_.RecordCommand(std::move(step), before, after);
         } catch (...) {
             SetTags(command, false);
             throw;

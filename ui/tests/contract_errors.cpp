@@ -89,9 +89,13 @@ void HistoryGoesOnAfterAnError(WindowDriver &driver, Checks &checks)
     checks.Equal(driver.Text(), red, "the text after a command and its undo");
 }
 
-void RefusedUndoAndRedoKeepTheText(WindowDriver &driver, Checks &checks)
+namespace {
+
+// A window whose memory runs short while `starved` is set, showing three
+// hundred lines from the 200th with every "grunt" coloured red; returns the
+// lines as they were pasted.
+std::u16string StartStarvedWindowWithAColourCommand(WindowDriver &driver, const bool &starved)
 {
-    bool starved = false;
     driver.StartWindow({.haveMemory = [&starved](std::span<const std::size_t>) { return !starved; }});
     const std::u16string lines = ThreeHundredLines();
     driver.Paste(lines);
@@ -99,6 +103,15 @@ void RefusedUndoAndRedoKeepTheText(WindowDriver &driver, Checks &checks)
     const std::size_t grunt = lines.find(u"grunt", lines.find(u"L202"));
     driver.MarkWithMouse(grunt, grunt + 5);
     driver.Click(Button("Rot"));
+    return lines;
+}
+
+} // namespace
+
+void RefusedUndoAndRedoKeepTheText(WindowDriver &driver, Checks &checks)
+{
+    bool starved = false;
+    const std::u16string lines = StartStarvedWindowWithAColourCommand(driver, starved);
     const Seen colored = Look(driver);
 
     starved = true;
@@ -125,13 +138,7 @@ void RefusedUndoAndRedoKeepTheText(WindowDriver &driver, Checks &checks)
 void RefusedEditsKeepTheText(WindowDriver &driver, Checks &checks)
 {
     bool starved = false;
-    driver.StartWindow({.haveMemory = [&starved](std::span<const std::size_t>) { return !starved; }});
-    const std::u16string lines = ThreeHundredLines();
-    driver.Paste(lines);
-    driver.ScrollTo(lines.find(u"L200"));
-    const std::size_t grunt = lines.find(u"grunt", lines.find(u"L202"));
-    driver.MarkWithMouse(grunt, grunt + 5);
-    driver.Click(Button("Rot"));
+    const std::u16string lines = StartStarvedWindowWithAColourCommand(driver, starved);
     const std::u16string colored = Colorized(lines, u"grunt", Button("Rot"));
 
     const struct {

@@ -15,7 +15,6 @@
 
 #include <commctrl.h>
 #include <imm.h>
-#include <usp10.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -31,19 +30,6 @@
 #include <vector>
 
 namespace {
-
-// The marked characters, [start, end), as the edit control reports them.
-struct MarkedRange {
-    DWORD start = 0;
-    DWORD end = 0;
-};
-
-MarkedRange GetMarkedRange(HWND edit)
-{
-    MarkedRange marking;
-    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&marking.start), reinterpret_cast<LPARAM>(&marking.end));
-    return marking;
-}
 
 // Stops the box from painting while it changes, and paints it once after,
 // at once, so that a wait cursor lasts until the box shows the change.
@@ -126,7 +112,7 @@ std::optional<TMemo::MessageEdit> TMemo::EditOf(UINT message, WPARAM wParam, LPA
     default:
         return std::nullopt;
     }
-    const MarkedRange marking = GetMarkedRange(handle_);
+    const MarkedRange marking = MarkedRangeOf(handle_);
     const std::size_t marked = marking.end - marking.start;
     // Without a marking, a key deletes at most a character, or a word of
     // the line; a typed character takes out the one that it overtypes.
@@ -194,32 +180,20 @@ namespace {
 // glyph holds `point`, where `caret` is the caret position that the control
 // gives a click there; none past the end of a line or below the last.
 //
-// Found as the control lays out its line and draws it, as Wine's edit
-// control analyses each line: with Uniscribe's ScriptString, in the
-// control's font and the fonts that stand in for it where that has no glyph
-// (an emoji, an Arabic letter in "MS Sans Serif"), with right-to-left runs
-// in their visual order, and with the control's tab stops, every 32 dialog
-// units. Not from the width of a character in the control's font alone,
-// which is not the font that draws an emoji; nor from where EM_POSFROMCHAR
-// puts the character and the next: it gives, under Wine, the trailing edge
-// of the character before the one asked for, which in a line of both
-// directions is not where that one starts (the first letter of an Arabic
-// word behind a colour code stands at the word's far end), and no message
-// gives a character's leading edge.
+// Found as the control lays out its line and draws it (LineLayout): not
+// from the width of a character in the control's font alone, which is not
+// the font that draws an emoji; nor from where EM_POSFROMCHAR puts the
+// character and the next: it gives, under Wine, the trailing edge of the
+// character before the one asked for, which in a line of both directions is
+// not where that one starts (the first letter of an Arabic word behind a
+// colour code stands at the word's far end), and no message gives a
+// character's leading edge.
 //
 // It sends the control few messages: each goes through the box's subclass,
 // which under Wine asks Wine's server for the window's properties, and
 // through the box itself.
 std::optional<std::size_t> CharacterAt(HWND edit, std::wstring_view text, POINT point, std::size_t caret)
 {
-    const HDC dc = GetDC(edit);
-    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
-    const auto done = [&] {
-        SelectObject(dc, previous);
-        ReleaseDC(edit, dc);
-    };
-    TEXTMETRICW metrics {};
-    GetTextMetricsW(dc, &metrics);
     // The caret's line, or the line before it where that wraps at the caret
     // and the point is behind its end.
     LRESULT line = SendMessageW(edit, EM_LINEFROMCHAR, caret, 0);
@@ -229,37 +203,23 @@ std::optional<std::size_t> CharacterAt(HWND edit, std::wstring_view text, POINT 
         start = SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(--line), 0);
         origin = SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(start), 0);
     }
-    // Without the line's break, and without the blanks where it wraps,
-    // which the control does not draw.
-    const auto length = static_cast<int>(SendMessageW(edit, EM_LINELENGTH, static_cast<WPARAM>(start), 0));
-    const int top = static_cast<short>(HIWORD(origin));
-    if (start < 0 || length <= 0 || origin == -1 || static_cast<std::size_t>(start + length) > text.size()
-        || point.y < top || point.y >= top + metrics.tmHeight) {
-        done();
+    const auto length = static_cast<std::size_t>(SendMessageW(edit, EM_LINELENGTH, static_cast<WPARAM>(start), 0));
+    if (start < 0 || origin == -1 || static_cast<std::size_t>(start) + length > text.size())
         return std::nullopt;
-    }
-    SCRIPT_TABDEF tabStops {0, GdiGetCharDimensions(dc, nullptr, nullptr), nullptr, 0};
-    SCRIPT_STRING_ANALYSIS analysis = nullptr;
-    const HRESULT analysed = ScriptStringAnalyse(dc, text.data() + start, length, length * 3 / 2 + 16, -1,
-        SSA_LINK | SSA_FALLBACK | SSA_GLYPHS | SSA_TAB, -1, nullptr, nullptr, nullptr, &tabStops, nullptr, &analysis);
-    done();
-    if (FAILED(analysed))
+    const LineLayout layout(edit, text.substr(static_cast<std::size_t>(start), length));
+    const int top = static_cast<short>(HIWORD(origin));
+    if (!layout || point.y < top || point.y >= top + layout.lineHeight())
         return std::nullopt;
     // A glyph holds the pixel columns from its left edge to its right, not
     // the right one; ScriptStringXtoCP gives the column between a glyph
     // that runs right to left and one that runs left to right to the first.
     const int x = point.x - static_cast<short>(LOWORD(origin));
-    std::optional<std::size_t> found;
-    for (int character = 0; character < length && !found; ++character) {
-        int leading = 0;
-        int trailing = 0;
-        ScriptStringCPtoX(analysis, character, FALSE, &leading);
-        ScriptStringCPtoX(analysis, character, TRUE, &trailing);
+    for (std::size_t character = 0; character < length; ++character) {
+        const auto [leading, trailing] = layout.Edges(character);
         if (std::min(leading, trailing) <= x && x < std::max(leading, trailing))
-            found = static_cast<std::size_t>(start + character);
+            return static_cast<std::size_t>(start) + character;
     }
-    ScriptStringFree(&analysis);
-    return found;
+    return std::nullopt;
 }
 
 } // namespace
@@ -286,7 +246,7 @@ std::wstring TMemo::SelectedText() const
 {
     // From the control, which may be ahead of Text() while it handles a
     // message that changes the text.
-    const MarkedRange marking = GetMarkedRange(handle_);
+    const MarkedRange marking = MarkedRangeOf(handle_);
     return WindowText(handle_).substr(marking.start, marking.end - marking.start);
 }
 
@@ -301,6 +261,8 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
     const FrozenView frozen(handle_);
     const form1::ScopedFlag inside(insideChange_);
     try {
+        // The history's copy is made before the tags go in, so that a copy
+        // that fails changes nothing.
         markup::ColorCommand<char16_t> step = command;
         SetTags(command, true);
         try {
@@ -408,7 +370,7 @@ bool TMemo::HaveMemory(std::span<const std::size_t> blocks) const
 
 form1::Place TMemo::CurrentPlace() const
 {
-    const EditMarking marking = MarkingOf(handle_);
+    const form1::Marking marking = MarkingOf(handle_);
     const auto firstLine = SendMessageW(handle_, EM_GETFIRSTVISIBLELINE, 0, 0);
     return {marking.anchor, marking.caret, static_cast<std::size_t>(SendMessageW(handle_, EM_LINEINDEX, firstLine, 0))};
 }
@@ -555,7 +517,7 @@ void TMemo::ShowContextMenu(LPARAM where)
         GetCaretPos(&at);
         ClientToScreen(handle_, &at);
     }
-    const MarkedRange marking = GetMarkedRange(handle_);
+    const MarkedRange marking = MarkedRangeOf(handle_);
     const bool marked = marking.start != marking.end;
     const HMENU menu = CreatePopupMenu();
     if (menu == nullptr)
@@ -730,7 +692,7 @@ LRESULT TMemo::HandleEditControlMessage(UINT message, WPARAM wParam, LPARAM lPar
         // the box marks its own word in place of it. The control's word
         // breaks still decide where it wraps lines and where Ctrl+Left and
         // Ctrl+Right go, so that a line never breaks inside "don't" or a tag.
-        const std::size_t clicked = GetMarkedRange(handle_).end;
+        const std::size_t clicked = MarkedRangeOf(handle_).end;
         const LRESULT result = DefSubclassProc(handle_, message, wParam, lParam);
         const markup::Span word = WordUnder({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, clicked);
         doubleClick_ = DoubleClick {word, word.start};
@@ -744,7 +706,7 @@ LRESULT TMemo::HandleEditControlMessage(UINT message, WPARAM wParam, LPARAM lPar
         // moves the caret to the character under it, from the anchor that
         // the box gave it; the box makes whole words of that.
         const LRESULT result = DefSubclassProc(handle_, message, wParam, lParam);
-        const MarkedRange moved = GetMarkedRange(handle_);
+        const MarkedRange moved = MarkedRangeOf(handle_);
         const std::size_t pointed = moved.start == doubleClick_->anchor ? moved.end : moved.start;
         const form1::Marking marking = form1::WordwiseMarking(
             doubleClick_->word, WordUnder({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, pointed));

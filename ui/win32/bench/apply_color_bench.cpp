@@ -1,4 +1,5 @@
 #include "application.h"
+#include "control_text.h"
 #include "edit_memory.h"
 #include "markup/colorize.h"
 #include "u_prog.h"
@@ -68,13 +69,6 @@ template <typename Prepare, typename Run> double MedianMilliseconds(Prepare prep
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
-}
-
-std::wstring TextOf(HWND edit)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 void ToClipboard(HWND owner, const std::wstring &text)
@@ -204,20 +198,20 @@ void TimeCommand(TForm1 &form, int lines, int occurrences, int rounds)
         SetFocus(memo);
         SendMessageW(memo, EM_SETSEL, 0, -1);
         paste.step.push_back(Milliseconds([&] { SendMessageW(memo, WM_PASTE, 0, 0); }));
-        if (TextOf(memo) != coloredText)
+        if (WindowText(memo) != coloredText)
             Fail("the paste did not give the pasted text");
         paste.floor.push_back(pasteFloor());
         putBack();
         command.step.push_back(Milliseconds([&] { SendMessageW(rot, BM_CLICK, 0, 0); }));
-        if (TextOf(memo) != coloredText)
+        if (WindowText(memo) != coloredText)
             Fail("the colour command did not colour every occurrence");
         command.floor.push_back(floor(text, coloredText));
         undo.step.push_back(Milliseconds([&] { ControlKey(memo, 'Z'); }));
-        if (TextOf(memo) != text)
+        if (WindowText(memo) != text)
             Fail("undo did not take the command back");
         undo.floor.push_back(floor(coloredText, text));
         redo.step.push_back(Milliseconds([&] { ControlKey(memo, 'Y'); }));
-        if (TextOf(memo) != coloredText)
+        if (WindowText(memo) != coloredText)
             Fail("redo did not bring the command back");
         redo.floor.push_back(floor(text, coloredText));
     }

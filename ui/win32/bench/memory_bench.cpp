@@ -1,4 +1,5 @@
 #include "application.h"
+#include "control_text.h"
 #include "markup/color_code.h"
 #include "markup/colorize.h"
 #include "u_prog.h"
@@ -26,13 +27,6 @@ double WorkingSetMiB()
     PROCESS_MEMORY_COUNTERS counters {};
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
     return static_cast<double>(counters.WorkingSetSize) / (1 << 20);
-}
-
-std::wstring TextOf(HWND edit)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 } // namespace
@@ -73,7 +67,7 @@ int main(int argc, char *argv[])
         const std::string_view code = markup::kPresets[static_cast<std::size_t>(command % 6)].code;
         expected = markup::ColorizeText(expected, u"damage", std::u16string(code.begin(), code.end()));
     }
-    const bool everyTag = form1::Utf16(TextOf(memo)) == expected;
+    const bool everyTag = form1::Utf16(WindowText(memo)) == expected;
     std::printf("%zu characters, 60000 occurrences a command\n", text.size());
     std::printf("20 colour commands: %.1f s, working set %+.1f MiB (from %.1f MiB)\n", elapsed, grown, before);
     std::printf("every tag applied: %s\n", everyTag ? "yes" : "NO");

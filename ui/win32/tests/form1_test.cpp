@@ -159,11 +159,11 @@ TEST_F(Form1Test, CtrlArrowsMoveFromWordToWord)
     std::vector<std::size_t> carets;
     for (int i = 0; i < 3; ++i) {
         driver->key(VK_RIGHT, false, true);
-        carets.push_back(driver->marking().second);
+        carets.push_back(driver->marking().end);
     }
     for (int i = 0; i < 3; ++i) {
         driver->key(VK_LEFT, false, true);
-        carets.push_back(driver->marking().second);
+        carets.push_back(driver->marking().end);
     }
     EXPECT_EQ(carets, (std::vector<std::size_t> {4, 9, 14, 9, 4, 0}));
 }

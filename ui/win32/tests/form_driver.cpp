@@ -6,7 +6,6 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <oleacc.h>
-#include <usp10.h>
 
 #include <array>
 #include <cstring>
@@ -203,7 +202,7 @@ std::u16string FormDriver::Selection() const
 contract::BoxState FormDriver::State() const
 {
     const HWND box = memo();
-    const EditMarking marking = MarkingOf(box);
+    const form1::Marking marking = MarkingOf(box);
 
     const auto firstLine = SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0);
     const auto topStart = static_cast<std::size_t>(SendMessageW(box, EM_LINEINDEX, firstLine, 0));
@@ -213,11 +212,7 @@ contract::BoxState FormDriver::State() const
     RECT format {};
     SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
     TEXTMETRICW metrics {};
-    const HDC dc = GetDC(box);
-    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, previous);
-    ReleaseDC(box, dc);
+    GetTextMetricsW(FontDc(box).get(), &metrics);
     const LRESULT lines = (format.bottom - format.top) / std::max(1L, metrics.tmHeight);
     const LRESULT caretLine = SendMessageW(box, EM_LINEFROMCHAR, marking.caret, 0) - firstLine;
 
@@ -278,12 +273,9 @@ void FormDriver::ScrollTo(std::size_t position)
     SendMessageW(memo(), EM_SCROLLCARET, 0, 0);
 }
 
-std::pair<std::size_t, std::size_t> FormDriver::marking() const
+MarkedRange FormDriver::marking() const
 {
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(memo(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    return {start, end};
+    return MarkedRangeOf(memo());
 }
 
 void FormDriver::key(UINT virtualKey, bool shift, bool control)
@@ -394,11 +386,9 @@ void FormDriver::ClickInBox(contract::MouseButton button)
 
 std::optional<FormDriver::Glyph> FormDriver::glyphAt(std::size_t position) const
 {
-    // Where Uniscribe puts the character in its line, laid out as Wine's edit
-    // control lays out and draws each line: ScriptString, in the control's
-    // font and those that stand in for it (SSA_FALLBACK, SSA_LINK), with the
-    // tab stops of the control (every 32 dialog units), and without the
-    // line's break or the blanks where it wraps (EM_LINELENGTH).
+    // Where Uniscribe puts the character in its line, laid out as the edit
+    // control lays out and draws each line (LineLayout), and checked against
+    // where the control itself puts the caret.
     const HWND box = memo();
     const LRESULT line = SendMessageW(box, EM_LINEFROMCHAR, position, 0);
     const auto start = static_cast<std::size_t>(SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
@@ -407,25 +397,11 @@ std::optional<FormDriver::Glyph> FormDriver::glyphAt(std::size_t position) const
         return std::nullopt;
     const LRESULT origin = SendMessageW(box, EM_POSFROMCHAR, start, 0);
     const std::wstring text = WindowText(box);
-    const HDC dc = GetDC(box);
-    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
-    SCRIPT_TABDEF tabStops {0, GdiGetCharDimensions(dc, nullptr, nullptr), nullptr, 0};
-    SCRIPT_STRING_ANALYSIS analysis = nullptr;
-    const HRESULT analysed = ScriptStringAnalyse(dc, text.data() + start, static_cast<int>(length),
-        static_cast<int>(length * 3 / 2 + 16), -1, SSA_LINK | SSA_FALLBACK | SSA_GLYPHS | SSA_TAB, -1, nullptr, nullptr,
-        nullptr, &tabStops, nullptr, &analysis);
-    TEXTMETRICW metrics {};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, previous);
-    ReleaseDC(box, dc);
-    EXPECT_EQ(analysed, S_OK) << "the layout of the line of character " << position;
-    if (FAILED(analysed))
+    const LineLayout layout(box, std::wstring_view(text).substr(start, length));
+    EXPECT_TRUE(layout) << "the layout of the line of character " << position;
+    if (!layout)
         return std::nullopt;
-    int leading = 0;
-    int trailing = 0;
-    ScriptStringCPtoX(analysis, static_cast<int>(position - start), FALSE, &leading);
-    ScriptStringCPtoX(analysis, static_cast<int>(position - start), TRUE, &trailing);
-    ScriptStringFree(&analysis);
+    const auto [leading, trailing] = layout.Edges(position - start);
     const int x = static_cast<short>(LOWORD(origin));
     // Wine's edit control puts the caret before a character at the trailing
     // edge of the one before it: there the layout and the control agree.
@@ -434,7 +410,7 @@ std::optional<FormDriver::Glyph> FormDriver::glyphAt(std::size_t position) const
             << "the trailing edge of character " << position << ", as the edit control has it";
     }
     return Glyph {x + std::min(leading, trailing), std::abs(trailing - leading),
-        static_cast<short>(HIWORD(origin)) + metrics.tmHeight / 2, trailing < leading};
+        static_cast<short>(HIWORD(origin)) + layout.lineHeight() / 2, trailing < leading};
 }
 
 int FormDriver::GlyphWidth(std::size_t position) const
@@ -693,12 +669,9 @@ LOGFONTW FontOf(HWND control)
 
 std::pair<std::wstring, int> RenderedFont(HWND control)
 {
-    const HDC dc = GetDC(control);
-    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
     std::wstring face(LF_FACESIZE, L'\0');
-    face.resize(static_cast<std::size_t>(GetTextFaceW(dc, static_cast<int>(face.size()), face.data())) - 1);
-    SelectObject(dc, previous);
-    ReleaseDC(control, dc);
+    face.resize(
+        static_cast<std::size_t>(GetTextFaceW(FontDc(control).get(), static_cast<int>(face.size()), face.data())) - 1);
     return {face, TextExtent(control, WindowText(control)).cx};
 }
 

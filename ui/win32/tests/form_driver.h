@@ -68,7 +68,7 @@ public:
 
     HWND memo() const { return form->control("Memo1"); }
     // The marked characters of the box, [start, end).
-    std::pair<std::size_t, std::size_t> marking() const;
+    MarkedRange marking() const;
     // A key pressed and released on the control with the focus, with the
     // Shift or Ctrl key held where asked.
     void key(UINT virtualKey, bool shift = false, bool control = false);
