@@ -22,7 +22,10 @@ using SystemColorLookup = std::function<TColor(std::uint8_t index)>;
 TColor DefaultSystemColor(std::uint8_t index);
 
 // The colour code "FFRRGGBB" of a colour. System colours are resolved through
-// the lookup, or through DefaultSystemColor when none is given.
+// the lookup, or through DefaultSystemColor when none is given. The colour
+// dialog never hands one over, but a colour value may name one (the window's
+// own face is clBtnFace), and a code of such a value is the colour that the
+// desktop shows for it, never the digits of the index.
 std::string ColorToCode(TColor color);
 std::string ColorToCode(TColor color, const SystemColorLookup &systemColor);
 

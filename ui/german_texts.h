@@ -3,10 +3,12 @@
 #include <string_view>
 
 /*
- * Every German text of the two windows but the captions of the layout's
- * controls (form1_layout.h), in UTF-8: the error boxes' caption and the
- * window's own messages, and the Windows box's context menu, which the edit
- * control would otherwise show in the language of Windows.
+ * Every German text of the two windows but the captions of their controls
+ * (those of the labels and the palette button in form1_layout.h, those of
+ * the colour buttons with their presets in markup/color_code.h), in UTF-8:
+ * the error boxes' caption and the window's own messages, and the Windows
+ * box's context menu, which the edit control would otherwise show in the
+ * language of Windows.
  */
 
 namespace form1 {

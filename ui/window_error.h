@@ -13,7 +13,7 @@ namespace form1 {
 // thrown when memory is short.
 class WindowError : public std::exception {
 public:
-    // `message` is one of the messages above.
+    // `message` is one of the window's own messages (german_texts.h).
     explicit WindowError(std::string_view message)
         : message_(message)
     { }

@@ -851,7 +851,7 @@ void TMemo::insertFromMimeData(const QMimeData *source)
     // Qt 6.4's QWidgetTextControl::insertFromMimeData looks at the first of
     // the pasted formats without asking whether there is one, and crashes on
     // an empty clipboard, or on a middle click where no program offers an
-    // X11 selection.
+    // X11 selection (QTBUG-110070, mended in Qt 6.4.3; Debian 12 has 6.4.2).
     if (source->formats().isEmpty())
         return;
     const QTextCursor cursor = textCursor();

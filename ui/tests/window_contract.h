@@ -12,11 +12,15 @@
 #include <vector>
 
 /*
- * What a colour command does to the text, the caret, the marking, the view
- * and the keyboard, written once for both windows. Each toolkit's tests give
- * a WindowDriver that works their window as a user does, and run every case
- * of Cases() through it. window_contract.cpp lists the cases, theme by
- * theme; contract_<theme>.cpp holds the code of each theme's cases.
+ * What the window does for its user, written once for every window: what a
+ * colour command and the palette do to the text, the caret, the marking, the
+ * view and the keyboard; what a double click marks; the undo history's
+ * steps; the controls' places, names, tab order and keys; and the errors,
+ * running out of memory included, that leave the text as it was. Each
+ * toolkit's tests give a WindowDriver that works their window as a user
+ * does, and run every case of Cases() through it. window_contract.cpp lists
+ * the cases, theme by theme; contract_<theme>.cpp holds the code of each
+ * theme's cases.
  *
  * Texts are UTF-16 with "\n" between lines, and positions count UTF-16 code
  * units from 0. A driver whose box has "\r\n" between lines translates both

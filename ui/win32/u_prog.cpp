@@ -238,6 +238,10 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_CLOSE:
+        // The user's closing of the window (its close button, Alt+F4) ends
+        // the program, not the window's end as such: a TForm1 that goes out
+        // of scope destroys its window too, as the tests' windows do one
+        // after another, and their message loop goes on.
         DestroyWindow(handle_);
         PostQuitMessage(0);
         return 0;

@@ -10,6 +10,8 @@
 
 #include <QClipboard>
 #include <QColorDialog>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
@@ -286,6 +288,8 @@ void TestForm1::commandThatCannotBeTakenBackSaysWhatItLeft()
 
 void TestForm1::qtDialogsSpeakTheDesktopsLanguage()
 {
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+        QSKIP("Qt's German translations (Debian's qt6-translations-l10n) are not installed");
     // Outlives the test where no dialog opens and the check runs late.
     const auto buttons = std::make_shared<QStringList>();
     WhenModalOpens<QColorDialog>([buttons](QColorDialog *dialog) {
