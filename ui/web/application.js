@@ -1,0 +1,82 @@
+'use strict';
+
+/*
+ * The application object: the error box, and the steps that show the wait
+ * cursor. A colour command, an undo or a redo is a step: the wait cursor
+ * shows first, the step runs once a frame has shown it (the browser shows
+ * nothing while a script runs), and the cursor goes once a frame has shown
+ * the step's result. Whatever the user does before the step has run (a key,
+ * a click, a paste) runs it first, so that everything happens in the order
+ * the user did it.
+ */
+class TApplication {
+    constructor(document, core) {
+        this.document = document;
+        this.core = core;
+        this.errorBox = document.getElementById('ErrorBox');
+        this.errorMessage = document.getElementById('ErrorMessage');
+        this.pending = null;
+        this.waiting = 0;
+        this.idle = [];
+        for (const type of ['keydown', 'mousedown', 'beforeinput', 'paste', 'drop', 'compositionstart'])
+            document.defaultView.addEventListener(type, () => this.RunPending(), true);
+    }
+
+    // Shows `message` in the error box over the form; `closed` runs once the
+    // user has closed it.
+    ShowError(message, closed) {
+        this.errorMessage.textContent = message;
+        this.errorBox.addEventListener('close', closed, {once: true});
+        this.errorBox.showModal();
+    }
+
+    // Runs `run` under the wait cursor, as a step; it returns the message of
+    // an error, or nothing. An exception that it throws shows as an unknown
+    // error. `done` runs after it, and after the error box where there is one.
+    Step(run, done) {
+        this.RunPending();
+        this.SetWaiting(+1);
+        this.pending = () => {
+            this.pending = null;
+            let message;
+            try {
+                message = run();
+            } catch (error) {
+                console.error(error);
+                message = this.core.UnknownErrorMessage();
+            }
+            if (message)
+                this.ShowError(message, done);
+            else
+                done();
+            this.AfterFrame(() => this.SetWaiting(-1));
+        };
+        const pending = this.pending;
+        this.AfterFrame(() => {
+            if (this.pending === pending)
+                pending();
+        });
+    }
+
+    RunPending() {
+        if (this.pending)
+            this.pending();
+    }
+
+    // Runs `then` after the next frame has been painted.
+    AfterFrame(then) {
+        this.document.defaultView.requestAnimationFrame(() => setTimeout(then, 0));
+    }
+
+    SetWaiting(change) {
+        this.waiting += change;
+        this.document.documentElement.classList.toggle('waiting', this.waiting > 0);
+        if (this.waiting === 0)
+            this.idle.splice(0).forEach(resolve => resolve());
+    }
+
+    // Resolves once no step is waiting or running.
+    Idle() {
+        return this.waiting === 0 ? Promise.resolve() : new Promise(resolve => this.idle.push(resolve));
+    }
+}
