@@ -7,7 +7,8 @@
  * nothing while a script runs), and the cursor goes once a frame has shown
  * the step's result. Whatever the user does before the step has run (a key,
  * a click, a paste) runs it first, so that everything happens in the order
- * the user did it.
+ * the user did it. So does what the window does once the browser has done
+ * its own part of an event (Later).
  */
 class TApplication {
     constructor(document, core) {
@@ -16,6 +17,7 @@ class TApplication {
         this.errorBox = document.getElementById('ErrorBox');
         this.errorMessage = document.getElementById('ErrorMessage');
         this.pending = null;
+        this.later = [];
         this.waiting = 0;
         this.idle = [];
         for (const type of ['keydown', 'mousedown', 'beforeinput', 'paste', 'drop', 'compositionstart'])
@@ -59,8 +61,27 @@ class TApplication {
     }
 
     RunPending() {
+        this.later.splice(0).forEach(run => run());
         if (this.pending)
             this.pending();
+    }
+
+    // Runs `run` once the browser has done what it does of the event that
+    // runs now, such as changing the marking on a mouse button's release.
+    Later(run) {
+        this.SetWaiting(+1);
+        const later = () => {
+            this.SetWaiting(-1);
+            run();
+        };
+        this.later.push(later);
+        setTimeout(() => {
+            const index = this.later.indexOf(later);
+            if (index >= 0) {
+                this.later.splice(index, 1);
+                later();
+            }
+        }, 0);
     }
 
     // Runs `then` after the next frame has been painted.

@@ -8,6 +8,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -168,7 +169,7 @@ public:
             // a history that no longer fits the text is given up.
             text_.swap(incoming_);
             history_.Clear();
-            return form1::CurrentErrorMessage().text.data();
+            return Kept(form1::CurrentErrorMessage());
         }
     }
 
@@ -191,7 +192,7 @@ public:
             SetTags(history_.ToUndo()->change, true);
             Show(after);
         } catch (...) {
-            result_.error = form1::CurrentErrorMessage().text.data();
+            result_.error = Kept(form1::CurrentErrorMessage());
         }
         return result_;
     }
@@ -219,7 +220,7 @@ public:
             result_.error = (undo ? form1::kUndoRefused : form1::kRedoRefused).data();
             return result_;
         } catch (...) {
-            result_.error = form1::CurrentErrorMessage().text.data();
+            result_.error = Kept(form1::CurrentErrorMessage());
             return result_;
         }
         Show(undo ? step->before : step->after);
@@ -234,6 +235,16 @@ public:
     UndoHistory &history() { return history_; }
 
 private:
+    // The message of the error being handled, kept beyond its catch block
+    // without taking memory.
+    const char *Kept(const form1::ErrorMessage &message)
+    {
+        const std::size_t length = std::min(message.text.size(), sizeof errorText_ - 1);
+        std::copy_n(message.text.data(), length, errorText_);
+        errorText_[length] = '\0';
+        return errorText_;
+    }
+
     void Change(std::size_t start, std::size_t removed, std::size_t inserted)
     {
         changes_.insert(changes_.end(), {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(removed),
@@ -288,6 +299,7 @@ private:
     std::u16string selection_;
     std::vector<std::uint32_t> changes_;
     StepResult result_ {};
+    char errorText_[512] {};
 };
 
 form1::Place PlaceOf(std::size_t anchor, std::size_t caret, std::size_t top)

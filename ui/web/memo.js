@@ -295,8 +295,9 @@ class TMemo {
         // The back and forward buttons would leave the page.
         if (event.button === 3 || event.button === 4)
             event.preventDefault();
+        // The browser changes the marking after the event.
         if (this.OnMouseUp)
-            this.OnMouseUp(event);
+            this.application.Later(() => this.OnMouseUp(event));
     }
 
     Mark(anchor, caret) {
@@ -315,17 +316,23 @@ class TMemo {
         };
     }
 
-    // The marking and the line at the top of `place`; the box scrolls
-    // further only as far as it must to show the caret.
+    // The marking and the line at the top of `place`, as far from the top
+    // of the box as the line at the top stands now; the box scrolls further
+    // only as far as it must to show the caret.
     ShowPlace(place) {
         const element = this.element;
         this.Mark(place.anchor, place.caret);
         const geometry = this.Geometry();
-        const top = this.LineOf(place.top, Math.round(element.scrollTop / geometry.line));
+        const shownBefore = Math.floor(element.scrollTop / geometry.line);
+        const offset = element.scrollTop - shownBefore * geometry.line;
+        const top = this.LineOf(place.top, shownBefore);
         const caret = this.LineOf(place.caret, top);
-        const shown = Math.max(1, Math.floor(geometry.height / geometry.line));
-        const first = Math.min(Math.max(top, caret - shown + 1), caret);
-        element.scrollTop = first * geometry.line;
+        let scrolled = top * geometry.line + offset;
+        if (caret * geometry.line < scrolled)
+            scrolled = caret * geometry.line;
+        else if ((caret + 1) * geometry.line > scrolled + geometry.height)
+            scrolled = (caret + 1) * geometry.line - geometry.height;
+        element.scrollTop = scrolled;
     }
 
     // The box's text area in the page, and the height of its lines.

@@ -59,7 +59,7 @@ std::string ControlHtml(const form1::Control &control)
             return "<label" + place + " for=\"Memo1\">" + caption + "</label>";
         return "<div class=\"label\"" + place + ">" + caption + "</div>";
     case form1::Kind::Memo:
-        return "<textarea" + place + " spellcheck=\"false\" autocomplete=\"off\"></textarea>";
+        return "<textarea" + place + " spellcheck=\"false\" autocomplete=\"off\" autofocus></textarea>";
     case form1::Kind::Button:
         if (control.preset >= 0)
             return "<button type=\"button\"" + place + " data-code=\""

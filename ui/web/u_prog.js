@@ -23,6 +23,7 @@ class TForm1 {
             this[name] = control(name);
             this[name].addEventListener('click', () => this[name + 'Click']());
         }
+        this.Memo1.Focus();
     }
 
     Memo1MouseUp() {

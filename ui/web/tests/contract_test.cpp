@@ -13,6 +13,10 @@ constexpr std::pair<std::string_view, std::string_view> kNotInThePage[] = {
     {"ContextMenuOffersUndoWhereThereIsAStep",
         "the box's context menu is the browser's own, which a page can neither read nor change, and which "
         "headless Chromium does not show"},
+    {"ReleaseOfMiddleButtonTakesTheMarking",
+        "a middle click pastes what was last marked with the mouse, as in every text box of a Linux desktop; the "
+        "Qt tests' offscreen platform has no such selection, and the page takes the release of the right, back and "
+        "forward buttons as the middle one's"},
 };
 
 class Contract : public ::testing::TestWithParam<std::size_t> { };

@@ -170,19 +170,43 @@ window.Driver = {
             focused: document.activeElement === box && !document.getElementById('ErrorBox').open};
     },
 
+    // Puts `text` (base64) on the clipboard; resolves with whether it holds
+    // it as it is.
+    async toClipboard(base64) {
+        const text = this.decode(base64);
+        this.box().focus();
+        await navigator.clipboard.writeText(text);
+        return await navigator.clipboard.readText() === text;
+    },
+
+    pasteWithoutClipboard(base64) {
+        const box = this.box();
+        box.focus();
+        box.select();
+        document.execCommand('insertText', false, this.decode(base64));
+    },
+
     // Scrolls the box so that the line with `position` is at its top, with
     // the caret there.
     scrollTo(position) {
         const box = this.box();
         box.focus();
         box.setSelectionRange(position, position);
-        box.scrollTop = Math.round(this.caret(position).top);
+        box.scrollTop = Math.round(this.caret(position).top / this.area().line) * this.area().line;
     },
 
+    // Marks as the keyboard marks: the box scrolls as far as it must to show
+    // the caret.
     mark(anchor, caret) {
         const box = this.box();
+        const area = this.area();
         box.focus();
         box.setSelectionRange(Math.min(anchor, caret), Math.max(anchor, caret), caret < anchor ? 'backward' : 'forward');
+        const rect = this.caret(caret);
+        if (rect.top < box.scrollTop)
+            box.scrollTop = rect.top;
+        else if (rect.bottom > box.scrollTop + area.height)
+            box.scrollTop = Math.ceil(rect.bottom - area.height);
     },
 
     // What the window shows of a control (contract::ControlView), but for

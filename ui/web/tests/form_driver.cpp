@@ -3,6 +3,7 @@
 #include "ui/german_texts.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <new>
@@ -226,7 +227,8 @@ void FormDriver::Clicks(std::vector<Point> points, int button, std::optional<Poi
     const double since = Now() - lastPressTime_;
     if (std::abs(first.x - lastPress_.x) < kDoubleClickDistance && std::abs(first.y - lastPress_.y) < kDoubleClickDistance
         && since < kDoubleClickMilliseconds)
-        actions.push_back(Json::Object {{"type", "pause"}, {"duration", kDoubleClickMilliseconds - since}});
+        actions.push_back(
+            Json::Object {{"type", "pause"}, {"duration", std::ceil(kDoubleClickMilliseconds - since)}});
     for (std::size_t i = 0; i < points.size(); ++i) {
         actions.push_back(Json::Object {
             {"type", "pointerMove"}, {"duration", 0}, {"origin", "viewport"}, {"x", points[i].x}, {"y", points[i].y}});
@@ -296,7 +298,8 @@ std::string FormDriver::AccessibleName(std::string_view id) const
     const Json node = browser_->Devtools("DOM.describeNode", {{"nodeId", found["nodeId"]}});
     const double backend = node["node"]["backendNodeId"].number();
     for (const Json &accessible : browser_->Devtools("Accessibility.getFullAXTree")["nodes"].array()) {
-        if (!accessible["backendDOMNodeId"].isNull() && accessible["backendDOMNodeId"].number() == backend)
+        if (!accessible["ignored"].boolean() && !accessible["backendDOMNodeId"].isNull()
+            && accessible["backendDOMNodeId"].number() == backend)
             return accessible["name"]["value"].isNull() ? std::string() : accessible["name"]["value"].string();
     }
     return {};
@@ -323,11 +326,14 @@ void FormDriver::PressTab(bool shift)
 
 void FormDriver::Paste(std::u16string_view text)
 {
-    browser_->Execute("Driver.box().focus();");
-    browser_->ExecuteAsync("navigator.clipboard.writeText(Driver.decode(arguments[0])).then(arguments[1], "
-                           "error => arguments[1](String(error)));",
-        {Base64Of(text)});
-    Keys(u"av", kControl);
+    // The clipboard holds UTF-8, which has no unpaired surrogates and loses
+    // a byte order mark: a text that it would not keep as it is goes in as
+    // the browser's editing puts in a paste, without the clipboard.
+    if (browser_->ExecuteAsync("Driver.toClipboard(arguments[0]).then(arguments[1]);", {Base64Of(text)}).boolean())
+        Keys(u"av", kControl);
+    else
+        Ask("pasteWithoutClipboard(arguments[0])", {Base64Of(text)});
+    Settle();
 }
 
 void FormDriver::Type(std::u16string_view text)
