@@ -25,10 +25,17 @@ class TApplication {
     }
 
     // Shows `message` in the error box over the form; `closed` runs once the
-    // user has closed it.
+    // user has closed it. A click on the error box takes the marking out of
+    // the text box in Chromium 156; it comes back as it was.
     ShowError(message, closed) {
+        const box = this.document.getElementById('Memo1');
+        const kept = [box.selectionStart, box.selectionEnd, box.selectionDirection, box.scrollTop];
         this.errorMessage.textContent = message;
-        this.errorBox.addEventListener('close', closed, {once: true});
+        this.errorBox.addEventListener('close', () => {
+            box.setSelectionRange(kept[0], kept[1], kept[2]);
+            box.scrollTop = kept[3];
+            closed();
+        }, {once: true});
         this.errorBox.showModal();
     }
 

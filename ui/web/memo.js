@@ -65,8 +65,10 @@ class TMemo {
         this.coming = null;
         // Where the user was when an input method began composing.
         this.composing = null;
-        // The word of a double click while its button is held.
+        // The word of a double click while its button is held, and what it
+        // marks.
         this.doubleClicked = null;
+        this.wordwise = null;
         this.pressedInBox = false;
         this.changing = false;
         this.codeRoom = module._malloc(16);
@@ -78,7 +80,7 @@ class TMemo {
         on(element, 'input', this.Input);
         on(element, 'compositionstart', this.CompositionStart);
         on(element, 'compositionend', this.CompositionEnd);
-        on(element, 'dragend', () => this.Record(EditKind.Other, false, kNoLimit, this.Place()));
+        on(element, 'dragend', () => this.Record(EditKind.Other, false, kNoLimit, this.Place(), element.scrollTop));
         on(element, 'keydown', this.KeyDown);
         on(element, 'mousedown', this.MouseDown);
         const window = element.ownerDocument.defaultView;
@@ -93,7 +95,7 @@ class TMemo {
         this.box = this.module._BoxCreate(searchStandIn, memoryStandIn, undoByteLimit);
         // What was typed before the module started is the first step.
         if (this.element.value)
-            this.Record(EditKind.Other, false, kNoLimit, {anchor: 0, caret: 0, top: 0});
+            this.Record(EditKind.Other, false, kNoLimit, {anchor: 0, caret: 0, top: 0}, this.element.scrollTop);
     }
 
     // As form1::TextBox has them: the whole text, and the marked text.
@@ -144,6 +146,9 @@ class TMemo {
             return module.UTF8ToString(error);
         const list = module.HEAPU32.slice(changes >> 2, (changes >> 2) + 3 * count);
         const text = module._BoxText(this.box);
+        // The text area scrolls as it takes the changes, which the place to
+        // show does not follow.
+        const scrolled = this.element.scrollTop;
         this.changing = true;
         try {
             if (whole) {
@@ -159,7 +164,7 @@ class TMemo {
         } finally {
             this.changing = false;
         }
-        this.ShowPlace({anchor: words[4], caret: words[5], top: words[6]});
+        this.ShowPlace({anchor: words[4], caret: words[5], top: words[6]}, scrolled);
         return undefined;
     }
 
@@ -201,36 +206,45 @@ class TMemo {
             let end = start;
             for (let left = [...data].length; left > 0 && end < length && units[text + end] !== 10; --left)
                 end += units[text + end] >= 0xD800 && units[text + end] < 0xDC00 ? 2 : 1;
-            this.coming = {kind: EditKind.Overtyping, marked: false, startLimit: start, before};
+            this.coming = {kind: EditKind.Overtyping, marked: false, startLimit: start, before, scrolled: element.scrollTop};
             this.Replace(start, end - start, data);
             return;
         }
-        this.coming = {kind: EditKindOf(type), marked: marked > 0, startLimit: start, before};
+        this.coming = {kind: EditKindOf(type), marked: marked > 0, startLimit: start, before, scrolled: element.scrollTop};
     }
 
     Input(event) {
         if (this.changing || this.composing || event.isComposing || event.inputType === 'deleteByDrag')
             return;
-        const coming = this.coming ?? {kind: EditKind.Other, marked: false, startLimit: kNoLimit, before: this.Place()};
+        const coming = this.coming
+            ?? {kind: EditKind.Other, marked: false, startLimit: kNoLimit, before: this.Place(), scrolled: null};
         this.coming = null;
-        this.Record(coming.kind, coming.marked, coming.startLimit, coming.before);
+        this.Record(coming.kind, coming.marked, coming.startLimit, coming.before, coming.scrolled);
     }
 
     CompositionStart() {
         this.module._BoxEndRun(this.box);
-        this.composing = {before: this.Place(), startLimit: this.element.selectionStart};
+        this.composing = {before: this.Place(), startLimit: this.element.selectionStart, scrolled: this.element.scrollTop};
     }
 
     CompositionEnd() {
         const composing = this.composing;
         this.composing = null;
-        this.Record(EditKind.InputMethod, false, composing.startLimit, composing.before);
+        this.Record(EditKind.InputMethod, false, composing.startLimit, composing.before, composing.scrolled);
         this.module._BoxEndRun(this.box);
     }
 
     // Tells the module what the text area holds now, after an edit of the
-    // user's.
-    Record(kind, marked, startLimit, before) {
+    // user's, which scrolled the box from `scrolled`: as the browser shows
+    // the caret it scrolls by pixels, and the box scrolls on to whole lines,
+    // as the steps keep them.
+    Record(kind, marked, startLimit, before, scrolled) {
+        const element = this.element;
+        if (scrolled !== null && element.scrollTop !== scrolled) {
+            const line = this.Geometry().line;
+            const round = element.scrollTop > scrolled ? Math.ceil : Math.floor;
+            element.scrollTop = round(element.scrollTop / line) * line;
+        }
         const value = this.element.value;
         const room = this.module._BoxTextRoom(this.box, value.length);
         if (room === 0) {
@@ -266,12 +280,17 @@ class TMemo {
     MouseDown(event) {
         this.pressedInBox = true;
         this.doubleClicked = null;
+        // A right click opens the context menu on the marking as it is,
+        // where the browser would move the caret to the click.
+        if (event.button === 2)
+            event.preventDefault();
         if (event.button !== 0 || event.detail !== 2)
             return;
         // The browser's own double click marks its own words.
         event.preventDefault();
         this.doubleClicked = this.WordUnder(event.clientX, event.clientY);
-        this.Mark(this.doubleClicked.start, this.doubleClicked.end);
+        this.wordwise = {anchor: this.doubleClicked.start, caret: this.doubleClicked.end};
+        this.Mark(this.wordwise.anchor, this.wordwise.caret);
     }
 
     MouseMove(event) {
@@ -280,7 +299,8 @@ class TMemo {
         const pointed = this.WordUnder(event.clientX, event.clientY);
         const clicked = this.doubleClicked;
         const marking = this.module._WordwiseMarking(clicked.start, clicked.end, pointed.start, pointed.end) >> 2;
-        this.Mark(this.module.HEAPU32[marking], this.module.HEAPU32[marking + 1]);
+        this.wordwise = {anchor: this.module.HEAPU32[marking], caret: this.module.HEAPU32[marking + 1]};
+        this.Mark(this.wordwise.anchor, this.wordwise.caret);
     }
 
     // A mouse button released over the box, or where the box had its press
@@ -288,16 +308,22 @@ class TMemo {
     MouseUp(event) {
         const pressedInBox = this.pressedInBox;
         this.pressedInBox = false;
+        const wordwise = event.button === 0 ? this.wordwise : null;
         if (event.button === 0)
-            this.doubleClicked = null;
+            this.doubleClicked = this.wordwise = null;
         if (!pressedInBox && event.target !== this.element)
             return;
         // The back and forward buttons would leave the page.
         if (event.button === 3 || event.button === 4)
             event.preventDefault();
-        // The browser changes the marking after the event.
-        if (this.OnMouseUp)
-            this.application.Later(() => this.OnMouseUp(event));
+        // The browser changes the marking after the event, and may undo a
+        // double click's there.
+        this.application.Later(() => {
+            if (wordwise)
+                this.Mark(wordwise.anchor, wordwise.caret);
+            if (this.OnMouseUp)
+                this.OnMouseUp(event);
+        });
     }
 
     Mark(anchor, caret) {
@@ -317,22 +343,22 @@ class TMemo {
     }
 
     // The marking and the line at the top of `place`, as far from the top
-    // of the box as the line at the top stands now; the box scrolls further
-    // only as far as it must to show the caret.
-    ShowPlace(place) {
+    // of the box as the line at the top stood when the box was scrolled to
+    // `scrolled`; the box scrolls further only as far as it must to show the
+    // caret.
+    ShowPlace(place, scrolled = this.element.scrollTop) {
         const element = this.element;
         this.Mark(place.anchor, place.caret);
         const geometry = this.Geometry();
-        const shownBefore = Math.floor(element.scrollTop / geometry.line);
-        const offset = element.scrollTop - shownBefore * geometry.line;
+        const shownBefore = Math.floor(scrolled / geometry.line);
+        const offset = scrolled - shownBefore * geometry.line;
         const top = this.LineOf(place.top, shownBefore);
         const caret = this.LineOf(place.caret, top);
-        let scrolled = top * geometry.line + offset;
-        if (caret * geometry.line < scrolled)
-            scrolled = caret * geometry.line;
-        else if ((caret + 1) * geometry.line > scrolled + geometry.height)
-            scrolled = (caret + 1) * geometry.line - geometry.height;
-        element.scrollTop = scrolled;
+        // The caret's line comes into sight by whole lines, so that the
+        // lines keep where they stand in the box.
+        const shown = Math.max(1, Math.floor((geometry.height + offset) / geometry.line));
+        const first = Math.min(Math.max(top, caret - shown + 1), caret);
+        element.scrollTop = first * geometry.line + offset;
     }
 
     // The box's text area in the page, and the height of its lines.

@@ -23,6 +23,18 @@ class TForm1 {
             this[name] = control(name);
             this[name].addEventListener('click', () => this[name + 'Click']());
         }
+        // Tab goes round the form's controls, as in a window.
+        const stops = [...document.querySelectorAll('#ClientArea > :is(textarea, button)')];
+        document.addEventListener('keydown', event => {
+            const at = stops.indexOf(document.activeElement);
+            if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey || at < 0)
+                return;
+            const next = event.shiftKey ? (at === 0 ? stops.length - 1 : -1) : (at === stops.length - 1 ? 0 : -1);
+            if (next >= 0) {
+                event.preventDefault();
+                stops[next].focus();
+            }
+        });
         this.Memo1.Focus();
     }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -146,21 +147,31 @@ FormDriver::FormDriver(std::string page)
         {{"permissions", Json::Array {"clipboardReadWrite", "clipboardSanitizedWrite"}}});
 }
 
+void FormDriver::OpenFromDisk(const std::string &path)
+{
+    Open("file://" + std::filesystem::absolute(path).string());
+}
+
 void FormDriver::StartWindow(form1::Services services)
 {
     services_ = std::move(services);
-    errors_.clear();
-    browser_->Navigate("http://127.0.0.1:" + std::to_string(server_->port()) + "/glintmark.html");
-    browser_->ExecuteAsync(
-        "const done = arguments[0]; (function started() { window.Form1 ? done() : setTimeout(started, 5); })();");
-    browser_->Execute(ReadFile(GLINTMARK_WEB_DRIVER_SCRIPT));
-    Ask("watchFrames()");
+    Open("http://127.0.0.1:" + std::to_string(server_->port()) + "/glintmark.html");
     const bool search
         = services_.findOccurrences.target_type() != form1::DefaultOccurrenceFinder().target_type();
     const bool memory = static_cast<bool>(services_.haveMemory);
     if (search || memory || services_.undoByteLimit != form1::UndoHistory::kByteLimit)
         Ask("useServices(arguments[0], arguments[1], arguments[2])",
             {search, memory, static_cast<double>(services_.undoByteLimit)});
+}
+
+void FormDriver::Open(const std::string &url)
+{
+    errors_.clear();
+    browser_->Navigate(url);
+    browser_->ExecuteAsync(
+        "const done = arguments[0]; (function started() { window.Form1 ? done() : setTimeout(started, 5); })();");
+    browser_->Execute(ReadFile(GLINTMARK_WEB_DRIVER_SCRIPT));
+    Ask("watchFrames()");
 }
 
 web_tests::HttpServer::Answer FormDriver::Serve(const web_tests::HttpServer::Request &request)
@@ -297,8 +308,9 @@ std::string FormDriver::AccessibleName(std::string_view id) const
         "DOM.querySelector", {{"nodeId", document["root"]["nodeId"]}, {"selector", "#" + std::string(id)}});
     const Json node = browser_->Devtools("DOM.describeNode", {{"nodeId", found["nodeId"]}});
     const double backend = node["node"]["backendNodeId"].number();
-    for (const Json &accessible : browser_->Devtools("Accessibility.getFullAXTree")["nodes"].array()) {
-        if (!accessible["ignored"].boolean() && !accessible["backendDOMNodeId"].isNull()
+    const Json tree = browser_->Devtools("Accessibility.getFullAXTree");
+    for (const Json &accessible : tree["nodes"].array()) {
+        if (!(!accessible["ignored"].isNull() && accessible["ignored"].boolean()) && !accessible["backendDOMNodeId"].isNull()
             && accessible["backendDOMNodeId"].number() == backend)
             return accessible["name"]["value"].isNull() ? std::string() : accessible["name"]["value"].string();
     }

@@ -24,6 +24,9 @@ public:
     explicit FormDriver(std::string page);
 
     void StartWindow(form1::Services services = {}) override;
+    // Opens the page from the file `path`, as a user opens it, with the
+    // program's services.
+    void OpenFromDisk(const std::string &path);
     std::u16string Text() const override;
     std::u16string Selection() const override;
     contract::BoxState State() const override;
@@ -79,6 +82,7 @@ private:
     // closes the error boxes that it shows, keeping their messages.
     void Settle();
     Point PointOf(const web_tests::Json &point) const;
+    void Open(const std::string &url);
 
     std::string page_;
     // The server ends after the browser, which may hold connections to it.
