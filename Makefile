@@ -126,6 +126,11 @@ screenshot-windows:
 web:
 	$(call build_preset,web,web)
 
+# The page's steps, double click and first paint in headless Chromium.
+bench-web:
+	$(call build_preset,bench,web,page_bench)
+	./build/bench/ui/web/bench/page_bench
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 

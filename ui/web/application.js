@@ -103,8 +103,9 @@ class TApplication {
             this.idle.splice(0).forEach(resolve => resolve());
     }
 
-    // Resolves once no step is waiting or running.
+    // Resolves once no step is waiting or running, after a frame, in which
+    // the browser has sent what scrolled.
     Idle() {
-        return this.waiting === 0 ? Promise.resolve() : new Promise(resolve => this.idle.push(resolve));
+        return new Promise(resolve => this.AfterFrame(() => this.waiting === 0 ? resolve() : this.idle.push(resolve)));
     }
 }

@@ -80,7 +80,10 @@ class TMemo {
         on(element, 'input', this.Input);
         on(element, 'compositionstart', this.CompositionStart);
         on(element, 'compositionend', this.CompositionEnd);
-        on(element, 'dragend', () => this.Record(EditKind.Other, false, kNoLimit, this.Place(), element.scrollTop));
+        on(element, 'dragend', () => this.Record(EditKind.Other, false, kNoLimit, this.Place()));
+        on(element, 'scroll', this.Scrolled);
+        on(element, 'scrollend', this.Scrolled);
+        element.addEventListener('wheel', () => (this.wheeled = performance.now()), {passive: true});
         on(element, 'keydown', this.KeyDown);
         on(element, 'mousedown', this.MouseDown);
         const window = element.ownerDocument.defaultView;
@@ -95,7 +98,7 @@ class TMemo {
         this.box = this.module._BoxCreate(searchStandIn, memoryStandIn, undoByteLimit);
         // What was typed before the module started is the first step.
         if (this.element.value)
-            this.Record(EditKind.Other, false, kNoLimit, {anchor: 0, caret: 0, top: 0}, this.element.scrollTop);
+            this.Record(EditKind.Other, false, kNoLimit, {anchor: 0, caret: 0, top: 0});
     }
 
     // As form1::TextBox has them: the whole text, and the marked text.
@@ -206,45 +209,36 @@ class TMemo {
             let end = start;
             for (let left = [...data].length; left > 0 && end < length && units[text + end] !== 10; --left)
                 end += units[text + end] >= 0xD800 && units[text + end] < 0xDC00 ? 2 : 1;
-            this.coming = {kind: EditKind.Overtyping, marked: false, startLimit: start, before, scrolled: element.scrollTop};
+            this.coming = {kind: EditKind.Overtyping, marked: false, startLimit: start, before};
             this.Replace(start, end - start, data);
             return;
         }
-        this.coming = {kind: EditKindOf(type), marked: marked > 0, startLimit: start, before, scrolled: element.scrollTop};
+        this.coming = {kind: EditKindOf(type), marked: marked > 0, startLimit: start, before};
     }
 
     Input(event) {
         if (this.changing || this.composing || event.isComposing || event.inputType === 'deleteByDrag')
             return;
-        const coming = this.coming
-            ?? {kind: EditKind.Other, marked: false, startLimit: kNoLimit, before: this.Place(), scrolled: null};
+        const coming = this.coming ?? {kind: EditKind.Other, marked: false, startLimit: kNoLimit, before: this.Place()};
         this.coming = null;
-        this.Record(coming.kind, coming.marked, coming.startLimit, coming.before, coming.scrolled);
+        this.Record(coming.kind, coming.marked, coming.startLimit, coming.before);
     }
 
     CompositionStart() {
         this.module._BoxEndRun(this.box);
-        this.composing = {before: this.Place(), startLimit: this.element.selectionStart, scrolled: this.element.scrollTop};
+        this.composing = {before: this.Place(), startLimit: this.element.selectionStart};
     }
 
     CompositionEnd() {
         const composing = this.composing;
         this.composing = null;
-        this.Record(EditKind.InputMethod, false, composing.startLimit, composing.before, composing.scrolled);
+        this.Record(EditKind.InputMethod, false, composing.startLimit, composing.before);
         this.module._BoxEndRun(this.box);
     }
 
     // Tells the module what the text area holds now, after an edit of the
-    // user's, which scrolled the box from `scrolled`: as the browser shows
-    // the caret it scrolls by pixels, and the box scrolls on to whole lines,
-    // as the steps keep them.
-    Record(kind, marked, startLimit, before, scrolled) {
-        const element = this.element;
-        if (scrolled !== null && element.scrollTop !== scrolled) {
-            const line = this.Geometry().line;
-            const round = element.scrollTop > scrolled ? Math.ceil : Math.floor;
-            element.scrollTop = round(element.scrollTop / line) * line;
-        }
+    // user's.
+    Record(kind, marked, startLimit, before) {
         const value = this.element.value;
         const room = this.module._BoxTextRoom(this.box, value.length);
         if (room === 0) {
@@ -261,6 +255,24 @@ class TMemo {
             before.caret, before.top, after.anchor, after.caret, after.top);
         if (error !== 0)
             this.application.ShowError(this.module.UTF8ToString(error), () => this.Focus());
+    }
+
+    // The box scrolls by whole lines, as the desktop windows' boxes do, so
+    // that undo and redo find the lines where they stood: where the browser
+    // scrolls it by pixels (to show the caret, while the mouse marks, or,
+    // once it stops, by the wheel), it goes on to the next whole line.
+    Scrolled(event) {
+        const element = this.element;
+        const scrolled = element.scrollTop;
+        const last = this.scrolled ?? 0;
+        this.scrolled = scrolled;
+        const wheeling = performance.now() - (this.wheeled ?? -1e9) < 250;
+        const line = this.Geometry().line;
+        if ((wheeling && event.type === 'scroll') || scrolled % line === 0
+            || scrolled >= element.scrollHeight - element.clientHeight - 0.5)
+            return;
+        const round = scrolled > last ? Math.ceil : Math.floor;
+        element.scrollTop = this.scrolled = round(scrolled / line) * line;
     }
 
     KeyDown(event) {

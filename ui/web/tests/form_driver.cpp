@@ -361,6 +361,7 @@ void FormDriver::Type(std::u16string_view text)
 void FormDriver::ScrollTo(std::size_t position)
 {
     Ask("scrollTo(arguments[0])", {position});
+    Settle();
 }
 
 void FormDriver::MarkWithMouse(std::size_t from, std::size_t to)
@@ -371,6 +372,7 @@ void FormDriver::MarkWithMouse(std::size_t from, std::size_t to)
 void FormDriver::MarkWithKeyboard(std::size_t anchor, std::size_t caret)
 {
     Ask("mark(arguments[0], arguments[1])", {anchor, caret});
+    Settle();
 }
 
 void FormDriver::ClickInBox(contract::MouseButton button)
