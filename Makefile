@@ -126,6 +126,10 @@ screenshot-windows:
 web:
 	$(call build_preset,web,web)
 
+# Refreshes the README's picture of the page, taken in headless Chromium.
+screenshot-web: build
+	./build/dev/ui/web/tests/page_screenshot docs/window-web.png
+
 # The page's steps, double click and first paint in headless Chromium.
 bench-web:
 	$(call build_preset,bench,web,page_bench)

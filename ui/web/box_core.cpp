@@ -38,27 +38,26 @@ namespace {
 //
 // The search: the starts of the occurrences, -1 where the stand-in ran out of
 // memory, -2 where it failed with a message (FailedStandInMessage).
-EM_JS(std::uint32_t *, SearchStandIn, (const char16_t *text, std::size_t length, const char16_t *selection,
-                                         std::size_t selectionLength),
-    {
+EM_JS(std::uint32_t *, SearchStandIn,
+    (const char16_t *text, std::size_t length, const char16_t *selection, std::size_t selectionLength), {
         const answer = Module.standIns.findOccurrences(
             Module.StringAt(text, length), Module.StringAt(selection, selectionLength));
         if (answer.outOfMemory)
             return -1;
-        if (answer.error !== undefined) {
+        if (answer.error != = undefined) {
             Module.standInError = answer.error;
             return -2;
         }
         const starts = _malloc(4 * (answer.starts.length + 1));
-        if (starts === 0)
+        if (starts == = 0)
             return -1;
         HEAPU32[starts >> 2] = answer.starts.length;
         HEAPU32.set(answer.starts, (starts >> 2) + 1);
         return starts;
     });
 
-EM_JS(void, FailedStandInMessage, (char *buffer, std::size_t size),
-    { stringToUTF8(Module.standInError, buffer, size); });
+EM_JS(
+    void, FailedStandInMessage, (char *buffer, std::size_t size), { stringToUTF8(Module.standInError, buffer, size); });
 
 EM_JS(bool, MemoryStandIn, (const std::size_t *blocks, std::size_t count),
     { return Module.standIns.haveMemory(Array.from(HEAPU32.subarray(blocks >> 2, (blocks >> 2) + count))); });
@@ -130,9 +129,8 @@ public:
         if (searchStandIn)
             services_.findOccurrences = SearchOfStandIn();
         if (memoryStandIn)
-            services_.haveMemory = [](std::span<const std::size_t> blocks) {
-                return MemoryStandIn(blocks.data(), blocks.size());
-            };
+            services_.haveMemory
+                = [](std::span<const std::size_t> blocks) { return MemoryStandIn(blocks.data(), blocks.size()); };
     }
 
     char16_t *Room(std::u16string &buffer, std::size_t length)
@@ -247,8 +245,9 @@ private:
 
     void Change(std::size_t start, std::size_t removed, std::size_t inserted)
     {
-        changes_.insert(changes_.end(), {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(removed),
-                                            static_cast<std::uint32_t>(inserted)});
+        changes_.insert(changes_.end(),
+            {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(removed),
+                static_cast<std::uint32_t>(inserted)});
     }
 
     // Carries out a step's change on the copy, forward (`forward`) or back,
@@ -313,9 +312,8 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE BoxCore *BoxCreate(bool searchStandIn, bool memoryStandIn, double undoByteLimit)
 {
-    return new (std::nothrow)
-        BoxCore(searchStandIn, memoryStandIn, undoByteLimit > 0 ? static_cast<std::size_t>(undoByteLimit)
-                                                                : form1::UndoHistory::kByteLimit);
+    return new (std::nothrow) BoxCore(searchStandIn, memoryStandIn,
+        undoByteLimit > 0 ? static_cast<std::size_t>(undoByteLimit) : form1::UndoHistory::kByteLimit);
 }
 
 EMSCRIPTEN_KEEPALIVE void BoxDelete(BoxCore *box)

@@ -62,8 +62,8 @@ std::string ControlHtml(const form1::Control &control)
         return "<textarea" + place + " spellcheck=\"false\" autocomplete=\"off\" autofocus></textarea>";
     case form1::Kind::Button:
         if (control.preset >= 0)
-            return "<button type=\"button\"" + place + " data-code=\""
-                + std::string(form1::PresetCode(control.name)) + "\">" + caption + "</button>";
+            return "<button type=\"button\"" + place + " data-code=\"" + std::string(form1::PresetCode(control.name))
+                + "\">" + caption + "</button>";
         return "<button type=\"button\"" + place + ">" + caption + "</button>";
     }
     return {};

@@ -56,18 +56,19 @@ window.Bench = {
         const colored = text.replaceAll('damage', '|cFFFF0000damage|r');
         const floor = this.floorBox();
         const times = {command: [], undo: [], redo: []};
-        const step = (name, run, leaves) => {
+        const step = (name, run, from, leaves) => {
             const took = this.time(Memo1, () => {
                 run();
                 Form1.Application.RunPending();
             });
+            this.time(floor, () => (floor.value = from));
             const floorTook = this.time(floor, () => (floor.value = leaves));
             times[name].push([took / floorTook, took, floorTook]);
         };
         for (let i = 0; i < iterations; ++i) {
-            step('command', () => Form1.ApplyColor('FFFF0000'), colored);
-            step('undo', () => Form1.Memo1.UndoOrRedo(true), text);
-            step('redo', () => Form1.Memo1.UndoOrRedo(false), colored);
+            step('command', () => Form1.ApplyColor('FFFF0000'), text, colored);
+            step('undo', () => Form1.Memo1.UndoOrRedo(true), colored, text);
+            step('redo', () => Form1.Memo1.UndoOrRedo(false), text, colored);
             Form1.Memo1.UndoOrRedo(true);
             Form1.Application.RunPending();
         }

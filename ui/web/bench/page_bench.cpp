@@ -60,8 +60,8 @@ int main()
         "const done = arguments[0]; (function started() { window.Form1 ? done() : setTimeout(started, 5); })();");
     browser.Execute(ReadFile(GLINTMARK_WEB_BENCH_SCRIPT));
 
-    std::printf("Each step against setting a bare text area's value to the text it leaves (median of %d):\n",
-        kIterations);
+    std::printf(
+        "Each step against setting a bare text area's value to the text it leaves (median of %d):\n", kIterations);
     for (const bool sparse : {false, true}) {
         const web_tests::Json result
             = browser.Execute("return Bench.steps(arguments[0], arguments[1]);", {sparse, kIterations});
@@ -73,8 +73,8 @@ int main()
         }
     }
     const double doubleClick = browser.Execute("return Bench.doubleClick(arguments[0]);", {21}).number();
-    std::printf("A double click in the middle of 1 MB: %.2f ms, %.2fx a frame of 16 ms\n", doubleClick,
-        doubleClick / 16);
+    std::printf(
+        "A double click in the middle of 1 MB: %.2f ms, %.2fx a frame of 16 ms\n", doubleClick, doubleClick / 16);
 
     // The same form without the program: the page without its script.
     std::string html = ReadFile(page.string());

@@ -60,8 +60,8 @@ std::u16string TextOf(const Json &base64)
     const std::string bytes = web_tests::FromBase64(base64.string());
     std::u16string text(bytes.size() / 2, u'\0');
     for (std::size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i])
-            | static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+        text[i] = static_cast<char16_t>(
+            static_cast<unsigned char>(bytes[2 * i]) | static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
     return text;
 }
 
@@ -143,8 +143,8 @@ FormDriver::FormDriver(std::string page)
     // services make theirs to this driver.
     browser_->Devtools("Page.setBypassCSP", {{"enabled", true}});
     // Paste takes its text from the clipboard, as a user's paste does.
-    browser_->Devtools("Browser.grantPermissions",
-        {{"permissions", Json::Array {"clipboardReadWrite", "clipboardSanitizedWrite"}}});
+    browser_->Devtools(
+        "Browser.grantPermissions", {{"permissions", Json::Array {"clipboardReadWrite", "clipboardSanitizedWrite"}}});
 }
 
 void FormDriver::OpenFromDisk(const std::string &path)
@@ -156,8 +156,7 @@ void FormDriver::StartWindow(form1::Services services)
 {
     services_ = std::move(services);
     Open("http://127.0.0.1:" + std::to_string(server_->port()) + "/glintmark.html");
-    const bool search
-        = services_.findOccurrences.target_type() != form1::DefaultOccurrenceFinder().target_type();
+    const bool search = services_.findOccurrences.target_type() != form1::DefaultOccurrenceFinder().target_type();
     const bool memory = static_cast<bool>(services_.haveMemory);
     if (search || memory || services_.undoByteLimit != form1::UndoHistory::kByteLimit)
         Ask("useServices(arguments[0], arguments[1], arguments[2])",
@@ -185,7 +184,8 @@ web_tests::HttpServer::Answer FormDriver::Serve(const web_tests::HttpServer::Req
         waitCursorInService = &waitCursor;
         try {
             Json::Array starts;
-            for (const std::size_t start : services_.findOccurrences(TextOf(question["text"]), TextOf(question["selection"])))
+            for (const std::size_t start :
+                services_.findOccurrences(TextOf(question["text"]), TextOf(question["selection"])))
                 starts.push_back(start);
             answer = Json::Object {{"starts", std::move(starts)}};
         } catch (const std::bad_alloc &) {
@@ -236,10 +236,9 @@ void FormDriver::Clicks(std::vector<Point> points, int button, std::optional<Poi
     Json::Array actions;
     const Point &first = points.front();
     const double since = Now() - lastPressTime_;
-    if (std::abs(first.x - lastPress_.x) < kDoubleClickDistance && std::abs(first.y - lastPress_.y) < kDoubleClickDistance
-        && since < kDoubleClickMilliseconds)
-        actions.push_back(
-            Json::Object {{"type", "pause"}, {"duration", std::ceil(kDoubleClickMilliseconds - since)}});
+    if (std::abs(first.x - lastPress_.x) < kDoubleClickDistance
+        && std::abs(first.y - lastPress_.y) < kDoubleClickDistance && since < kDoubleClickMilliseconds)
+        actions.push_back(Json::Object {{"type", "pause"}, {"duration", std::ceil(kDoubleClickMilliseconds - since)}});
     for (std::size_t i = 0; i < points.size(); ++i) {
         actions.push_back(Json::Object {
             {"type", "pointerMove"}, {"duration", 0}, {"origin", "viewport"}, {"x", points[i].x}, {"y", points[i].y}});
@@ -284,8 +283,8 @@ std::u16string FormDriver::Selection() const
 contract::BoxState FormDriver::State() const
 {
     const Json state = Ask("state()");
-    return {state["anchor"].count(), state["caret"].count(), state["topLineStart"].count(),
-        state["topLineEnd"].count(), static_cast<int>(state["topLineY"].number()), state["caretVisible"].boolean(),
+    return {state["anchor"].count(), state["caret"].count(), state["topLineStart"].count(), state["topLineEnd"].count(),
+        static_cast<int>(state["topLineY"].number()), state["caretVisible"].boolean(),
         state["caretOnLastLine"].boolean(), state["focused"].boolean()};
 }
 
@@ -310,8 +309,8 @@ std::string FormDriver::AccessibleName(std::string_view id) const
     const double backend = node["node"]["backendNodeId"].number();
     const Json tree = browser_->Devtools("Accessibility.getFullAXTree");
     for (const Json &accessible : tree["nodes"].array()) {
-        if (!(!accessible["ignored"].isNull() && accessible["ignored"].boolean()) && !accessible["backendDOMNodeId"].isNull()
-            && accessible["backendDOMNodeId"].number() == backend)
+        if (!(!accessible["ignored"].isNull() && accessible["ignored"].boolean())
+            && !accessible["backendDOMNodeId"].isNull() && accessible["backendDOMNodeId"].number() == backend)
             return accessible["name"]["value"].isNull() ? std::string() : accessible["name"]["value"].string();
     }
     return {};
@@ -382,8 +381,8 @@ void FormDriver::ClickInBox(contract::MouseButton button)
 
 void FormDriver::DoubleClickInBox(std::size_t position, contract::Side side)
 {
-    const Point on
-        = PointOf(Ask("pointOn(arguments[0], arguments[1])", {position, side == contract::Side::Before ? "before" : "after"}));
+    const Point on = PointOf(
+        Ask("pointOn(arguments[0], arguments[1])", {position, side == contract::Side::Before ? "before" : "after"}));
     Clicks({on, on});
 }
 

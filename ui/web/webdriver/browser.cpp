@@ -91,8 +91,7 @@ Browser::~Browser()
     try {
         if (!session_.empty())
             Command("DELETE", session_, nullptr);
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
     if (driver_ > 0) {
         ::kill(driver_, SIGTERM);
         ::waitpid(driver_, nullptr, 0);

@@ -228,8 +228,7 @@ void HttpServer::Serve(int accepted)
         + "\r\nContent-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n" + answer.body;
     try {
         SendAll(connection.fd(), response);
-    } catch (const std::runtime_error &) {
-    }
+    } catch (const std::runtime_error &) { }
     forget();
 }
 

@@ -24,7 +24,8 @@ struct HttpResponse {
 
 // Sends one request to 127.0.0.1:`port`; throws std::runtime_error where no
 // answer comes.
-HttpResponse HttpRequest(std::uint16_t port, std::string_view method, std::string_view path, std::string_view body = {});
+HttpResponse HttpRequest(
+    std::uint16_t port, std::string_view method, std::string_view path, std::string_view body = {});
 
 // A port on loopback that nothing listens on now.
 std::uint16_t FreePort();

@@ -68,8 +68,7 @@ public:
 private:
     void Write(std::string &out) const;
 
-    std::variant<std::monostate, bool, double, std::string, std::shared_ptr<Array>, std::shared_ptr<Object>>
-        value_;
+    std::variant<std::monostate, bool, double, std::string, std::shared_ptr<Array>, std::shared_ptr<Object>> value_;
 };
 
 } // namespace web_tests
