@@ -38,29 +38,33 @@ namespace {
 //
 // The search: the starts of the occurrences, -1 where the stand-in ran out of
 // memory, -2 where it failed with a message (FailedStandInMessage).
+// clang-format off
 EM_JS(std::uint32_t *, SearchStandIn,
     (const char16_t *text, std::size_t length, const char16_t *selection, std::size_t selectionLength), {
-        const answer = Module.standIns.findOccurrences(
-            Module.StringAt(text, length), Module.StringAt(selection, selectionLength));
-        if (answer.outOfMemory)
-            return -1;
-        if (answer.error != = undefined) {
-            Module.standInError = answer.error;
-            return -2;
-        }
-        const starts = _malloc(4 * (answer.starts.length + 1));
-        if (starts == = 0)
-            return -1;
-        HEAPU32[starts >> 2] = answer.starts.length;
-        HEAPU32.set(answer.starts, (starts >> 2) + 1);
-        return starts;
-    });
+    const answer = Module.standIns.findOccurrences(
+        Module.StringAt(text, length), Module.StringAt(selection, selectionLength));
+    if (answer.outOfMemory)
+        return -1;
+    if (answer.error !== undefined) {
+        Module.standInError = answer.error;
+        return -2;
+    }
+    const starts = _malloc(4 * (answer.starts.length + 1));
+    if (starts === 0)
+        return -1;
+    HEAPU32[starts >> 2] = answer.starts.length;
+    HEAPU32.set(answer.starts, (starts >> 2) + 1);
+    return starts;
+});
 
-EM_JS(
-    void, FailedStandInMessage, (char *buffer, std::size_t size), { stringToUTF8(Module.standInError, buffer, size); });
+EM_JS(void, FailedStandInMessage, (char *buffer, std::size_t size), {
+    stringToUTF8(Module.standInError, buffer, size);
+});
 
-EM_JS(bool, MemoryStandIn, (const std::size_t *blocks, std::size_t count),
-    { return Module.standIns.haveMemory(Array.from(HEAPU32.subarray(blocks >> 2, (blocks >> 2) + count))); });
+EM_JS(bool, MemoryStandIn, (const std::size_t *blocks, std::size_t count), {
+    return Module.standIns.haveMemory(Array.from(HEAPU32.subarray(blocks >> 2, (blocks >> 2) + count)));
+});
+// clang-format on
 
 form1::OccurrenceFinder SearchOfStandIn()
 {

@@ -22,16 +22,6 @@ namespace {
 constexpr int kIterations = 7;
 constexpr int kLoads = 15;
 
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("cannot read " + path);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
-
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -58,7 +48,7 @@ int main()
     browser.Navigate("file://" + page.string());
     browser.ExecuteAsync(
         "const done = arguments[0]; (function started() { window.Form1 ? done() : setTimeout(started, 5); })();");
-    browser.Execute(ReadFile(GLINTMARK_WEB_BENCH_SCRIPT));
+    browser.Execute(web_tests::ReadFile(GLINTMARK_WEB_BENCH_SCRIPT));
 
     std::printf(
         "Each step against setting a bare text area's value to the text it leaves (median of %d):\n", kIterations);
@@ -77,7 +67,7 @@ int main()
         "A double click in the middle of 1 MB: %.2f ms, %.2fx a frame of 16 ms\n", doubleClick, doubleClick / 16);
 
     // The same form without the program: the page without its script.
-    std::string html = ReadFile(page.string());
+    std::string html = web_tests::ReadFile(page.string());
     const std::size_t script = html.find("<script>");
     html.erase(script, html.find("</script>", script) + 9 - script);
     const std::filesystem::path floor = page.parent_path() / "glintmark-floor.html";

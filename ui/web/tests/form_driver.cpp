@@ -34,16 +34,6 @@ constexpr double kDoubleClickDistance = 8;
 // While the page waits for a service of the test's, what it showed then.
 thread_local const bool *waitCursorInService = nullptr;
 
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("cannot read " + path);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
-
 std::string Base64Of(std::u16string_view text)
 {
     std::string bytes;
@@ -73,21 +63,7 @@ std::string Utf8(std::u16string_view text)
         unsigned code = text[i];
         if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size())
             code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00U);
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | code >> 6);
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | code >> 12);
-            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | code >> 18);
-            out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        web_tests::AppendUtf8(out, code);
     }
     return out;
 }
@@ -135,7 +111,7 @@ std::string BuiltPage()
 }
 
 FormDriver::FormDriver(std::string page)
-    : page_(ReadFile(page))
+    : page_(web_tests::ReadFile(page))
     , server_(std::make_unique<web_tests::HttpServer>([this](const auto &request) { return Serve(request); }))
     , browser_(std::make_unique<web_tests::Browser>())
 {
@@ -169,7 +145,7 @@ void FormDriver::Open(const std::string &url)
     browser_->Navigate(url);
     browser_->ExecuteAsync(
         "const done = arguments[0]; (function started() { window.Form1 ? done() : setTimeout(started, 5); })();");
-    browser_->Execute(ReadFile(GLINTMARK_WEB_DRIVER_SCRIPT));
+    browser_->Execute(web_tests::ReadFile(GLINTMARK_WEB_DRIVER_SCRIPT));
     Ask("watchFrames()");
 }
 

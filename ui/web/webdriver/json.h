@@ -14,6 +14,12 @@
 
 namespace web_tests {
 
+// `code`, a Unicode scalar value, as UTF-8 behind `out`.
+void AppendUtf8(std::string &out, unsigned code);
+
+// The bytes of a file.
+std::string ReadFile(const std::string &path);
+
 class Json {
 public:
     using Array = std::vector<Json>;
