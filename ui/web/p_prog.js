@@ -1,8 +1,8 @@
 'use strict';
 
-// The program's start: the module, then the window on the form that the page
-// has shown already.
-GlintmarkCore().then(module => {
+// The program's start, once the browser has painted the form: the module,
+// then the window on the form.
+const Start = () => GlintmarkCore().then(module => {
     module.StringAt = (pointer, length) => StringAt(module, pointer, length);
     module.OutOfMemoryMessage = () => module.UTF8ToString(module._OutOfMemoryMessage());
     module.UnknownErrorMessage = () => module.UTF8ToString(module._UnknownErrorMessage());
@@ -12,3 +12,4 @@ GlintmarkCore().then(module => {
     };
     window.Form1 = new TForm1(document, module);
 });
+requestAnimationFrame(() => setTimeout(Start, 0));
