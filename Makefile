@@ -7,7 +7,7 @@ OOM_LEFT_MB ?= 0 1 2 4 6 10 20 30 40
 
 .PHONY: all deps build run test test-asan bench bench-build oom-sweep startup-bench fuzz screenshot package \
 	package-check format clean windows test-windows bench-windows bench-windows-memory package-windows \
-	screenshot-windows oom-sweep-windows
+	screenshot-windows oom-sweep-windows web bench-web screenshot-web
 
 # build_preset PRESET,GROUPS[,TARGETS]: installs the packages of
 # scripts/install-deps.sh's GROUPS (none: those of building and testing),
@@ -123,6 +123,19 @@ package-windows: windows
 screenshot-windows:
 	$(call build_preset,windows,windows screenshot,glintmark layout_dump)
 	scripts/screenshot-windows.sh build/windows/glintmark.exe build/windows/ui/layout_dump.exe docs/window-windows.png
+
+# The page: build/web/glintmark.html, built with emscripten.
+web:
+	$(call build_preset,web,web)
+
+# Refreshes the README's picture of the page, taken in headless Chromium.
+screenshot-web: build
+	./build/dev/ui/web/tests/page_screenshot docs/window-web.png
+
+# The page's steps, double click and first paint in headless Chromium.
+bench-web:
+	$(call build_preset,bench,web,page_bench)
+	./build/bench/ui/web/bench/page_bench
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -7,6 +7,8 @@
 #   scripts/install-deps.sh package     the above and the Debian packaging tools and lintian
 #   scripts/install-deps.sh windows     the above and the Windows cross-build,
 #                                       Wine and a window manager for its tests
+#   scripts/install-deps.sh web         the above and the page's build (emscripten) and
+#                                       browser (Chromium, chromedriver), which the tests need too
 #   scripts/install-deps.sh run      only what building and running the program needs
 set -eu
 
@@ -14,6 +16,9 @@ run_packages="cmake ninja-build g++ make qt6-base-dev qt6-translations-l10n qt6-
 packages="$run_packages pkgconf libgtest-dev libbenchmark-dev unicode-data fonts-dejavu-core xvfb xauth x11-utils
     xdotool xclip desktop-file-utils appstream libxcb-damage0-dev python3 at-spi2-core python3-pyatspi dbus-daemon
     weston xwayland wl-clipboard"
+web_packages="emscripten nodejs chromium chromium-driver"
+# The tests test the page too.
+packages="$packages $web_packages"
 if [ "${1:-}" = run ]; then
     packages=$run_packages
     shift
@@ -29,6 +34,7 @@ for extra in "$@"; do
         packages="$packages g++-mingw-w64-x86-64-posix googletest wine wine64 wine64-preloader fonts-wine openbox
             icoutils"
         ;;
+    web) packages="$packages $web_packages" ;;
     *) echo "install-deps.sh: unknown group '$extra'" >&2; exit 2 ;;
     esac
 done

@@ -1,0 +1,188 @@
+#include "browser.h"
+
+#include "http.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+extern char **environ;
+
+namespace web_tests {
+
+namespace {
+
+// The program named by the variable `setting`, or `name` on PATH.
+std::string Program(const char *setting, const char *name)
+{
+    if (const char *path = std::getenv(setting); path != nullptr && *path != '\0')
+        return path;
+    const char *path = std::getenv("PATH");
+    std::string_view folders = path != nullptr ? path : "/usr/bin";
+    while (!folders.empty()) {
+        const std::size_t end = std::min(folders.find(':'), folders.size());
+        const std::filesystem::path candidate = std::filesystem::path(folders.substr(0, end)) / name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        folders.remove_prefix(std::min(end + 1, folders.size()));
+    }
+    throw std::runtime_error(std::string(name) + " is not on PATH; " + setting + " may name it");
+}
+
+} // namespace
+
+Browser::Browser()
+{
+    const std::string driver = Program("GLINTMARK_CHROMEDRIVER", "chromedriver");
+    const std::string chromium = Program("GLINTMARK_CHROMIUM", "chromium");
+    port_ = FreePort();
+    const std::string portArgument = "--port=" + std::to_string(port_);
+    std::vector<char *> arguments {const_cast<char *>(driver.c_str()), const_cast<char *>(portArgument.c_str()),
+        const_cast<char *>("--silent"), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&driver_, driver.c_str(), &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        throw std::runtime_error("cannot start " + driver);
+    for (int tries = 0;; ++tries) {
+        try {
+            if (HttpRequest(port_, "GET", "/status").status == 200)
+                break;
+        } catch (const std::runtime_error &) {
+            if (tries > 200)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+
+    char profile[] = "/tmp/glintmark-chromium-XXXXXX";
+    if (::mkdtemp(profile) == nullptr)
+        throw std::runtime_error("no folder for the browser's profile");
+    profile_ = profile;
+    // Chromium's connections elsewhere are refused on the machines that
+    // test it: its background networking, component updates and sync are
+    // off. It starts as root only without its sandbox.
+    Json::Array flags {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+        "--disable-background-networking", "--disable-component-update", "--disable-sync",
+        "--user-data-dir=" + profile_, "--window-size=800,600", "--force-device-scale-factor=1"};
+    if (::geteuid() == 0)
+        flags.push_back("--no-sandbox");
+    const Json capabilities = Json::Object {{"capabilities",
+        Json::Object {{"alwaysMatch",
+            Json::Object {{"goog:chromeOptions", Json::Object {{"binary", chromium}, {"args", flags}}}}}}}};
+    const Json answer = Command("POST", "/session", capabilities);
+    session_ = "/session/" + answer["sessionId"].string();
+}
+
+Browser::~Browser()
+{
+    try {
+        if (!session_.empty())
+            Command("DELETE", session_, nullptr);
+    } catch (const std::exception &) { }
+    if (driver_ > 0) {
+        ::kill(driver_, SIGTERM);
+        ::waitpid(driver_, nullptr, 0);
+    }
+    if (!profile_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(profile_, ignored);
+    }
+}
+
+Json Browser::Command(std::string_view method, std::string_view path, const Json &body)
+{
+    const HttpResponse response = HttpRequest(port_, method, path, body.isNull() ? "" : body.Text());
+    Json answer = Json::Parse(response.body);
+    if (response.status != 200)
+        throw std::runtime_error(std::string(method) + " " + std::string(path) + ": "
+            + answer["value"]["error"].string() + ": " + answer["value"]["message"].string());
+    return answer["value"];
+}
+
+void Browser::Navigate(std::string_view url)
+{
+    Command("POST", session_ + "/url", Json::Object {{"url", url}});
+}
+
+Json Browser::Execute(std::string_view script, Json::Array args)
+{
+    return Command("POST", session_ + "/execute/sync", Json::Object {{"script", script}, {"args", std::move(args)}});
+}
+
+Json Browser::ExecuteAsync(std::string_view script, Json::Array args)
+{
+    return Command("POST", session_ + "/execute/async", Json::Object {{"script", script}, {"args", std::move(args)}});
+}
+
+void Browser::Actions(Json::Array sources)
+{
+    Command("POST", session_ + "/actions", Json::Object {{"actions", std::move(sources)}});
+    Command("DELETE", session_ + "/actions", nullptr);
+}
+
+Json Browser::Devtools(std::string_view command, Json::Object params)
+{
+    return Command(
+        "POST", session_ + "/goog/cdp/execute", Json::Object {{"cmd", command}, {"params", std::move(params)}});
+}
+
+std::string Browser::Screenshot()
+{
+    return FromBase64(Command("GET", session_ + "/screenshot", nullptr).string());
+}
+
+namespace {
+
+constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+} // namespace
+
+std::string FromBase64(std::string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    unsigned bits = 0;
+    int count = 0;
+    for (const char character : text) {
+        const std::size_t value = kBase64.find(character);
+        if (value == std::string_view::npos)
+            continue;
+        bits = bits << 6 | static_cast<unsigned>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes += static_cast<char>(bits >> count & 0xFF);
+        }
+    }
+    return bytes;
+}
+
+std::string ToBase64(std::string_view bytes)
+{
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        const std::size_t left = std::min<std::size_t>(3, bytes.size() - at);
+        unsigned bits = 0;
+        for (std::size_t i = 0; i < 3; ++i)
+            bits = bits << 8 | (i < left ? static_cast<unsigned char>(bytes[at + i]) : 0U);
+        for (std::size_t i = 0; i < 4; ++i)
+            text += i <= left ? kBase64[bits >> (18 - 6 * i) & 0x3F] : '=';
+    }
+    return text;
+}
+
+} // namespace web_tests
