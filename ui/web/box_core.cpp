@@ -103,6 +103,15 @@ bool HaveMemory(std::span<const std::size_t> blocks)
     return all;
 }
 
+// The window's own message that refuses a step for want of memory, by the
+// step's number in memo.js (Step).
+std::string_view Refusal(int step)
+{
+    constexpr std::string_view kRefusals[] = {form1::kColorRefused, form1::kPasteRefused, form1::kCutRefused,
+        form1::kDeleteRefused, form1::kTypingRefused, form1::kDropRefused, form1::kUndoRefused, form1::kRedoRefused};
+    return step >= 0 && static_cast<std::size_t>(step) < std::size(kRefusals) ? kRefusals[step] : form1::kOutOfMemory;
+}
+
 // What a colour command, an undo or a redo hands to the page: an error
 // message, or the changes that make the box's text the module's copy, and
 // the place to show. Each change takes out `removed` characters at `start`
@@ -156,9 +165,11 @@ public:
         return services_.haveMemory ? services_.haveMemory(blocks) : HaveMemory(blocks);
     }
 
-    // The text area now holds `incoming_`, after an edit of the user's.
+    // The text area now holds `incoming_`, after an edit of the user's;
+    // where it cannot be recorded, the copy and the history stay as they
+    // were, and the page takes the edit back.
     const char *Edited(UndoHistory::EditKind kind, bool marked, std::size_t startLimit, const form1::Place &before,
-        const form1::Place &after)
+        const form1::Place &after, std::string_view refusal)
     {
         try {
             form1::Edit edit = form1::EditBetween(text_, incoming_, startLimit);
@@ -166,11 +177,9 @@ public:
                 history_.RecordEdit(std::move(edit), form1::KindOfKeyEdit(kind, marked), before, after);
             text_.swap(incoming_);
             return nullptr;
+        } catch (const std::bad_alloc &) {
+            return refusal.data();
         } catch (...) {
-            // The text area has the edit already: the copy follows it, and
-            // a history that no longer fits the text is given up.
-            text_.swap(incoming_);
-            history_.Clear();
             return Kept(form1::CurrentErrorMessage());
         }
     }
@@ -186,7 +195,7 @@ public:
                 return result_;
             const std::size_t grown = (text_.size() + command.growth()) * sizeof(char16_t);
             if (!Ask(std::span(&grown, 1)))
-                throw form1::WindowError(form1::kOutOfMemory);
+                throw form1::WindowError(form1::kColorRefused);
             const form1::Place after = form1::PlaceAfter(command, before);
             changes_.reserve(3 * command.tagEndCount());
             text_.reserve(text_.size() + command.growth());
@@ -358,15 +367,16 @@ EMSCRIPTEN_KEEPALIVE std::size_t BoxLength(BoxCore *box)
 }
 
 // The text area holds the `length` code units written to BoxTextRoom now,
-// after an edit of the kind `kind` (UndoHistory::EditKind); returns the
-// message of an error, or null.
-EMSCRIPTEN_KEEPALIVE const char *BoxEdited(BoxCore *box, std::size_t length, int kind, bool marked,
+// after an edit of the kind `kind` (UndoHistory::EditKind), which the step
+// `step` (RefusalOf) made; returns the message of an error, or null, and
+// where it refuses the edit, the page takes it back.
+EMSCRIPTEN_KEEPALIVE const char *BoxEdited(BoxCore *box, std::size_t length, int kind, bool marked, int step,
     std::size_t startLimit, std::size_t anchorBefore, std::size_t caretBefore, std::size_t topBefore,
     std::size_t anchorAfter, std::size_t caretAfter, std::size_t topAfter)
 {
     box->incoming().resize(length);
     return box->Edited(static_cast<form1::UndoHistory::EditKind>(kind), marked, startLimit,
-        PlaceOf(anchorBefore, caretBefore, topBefore), PlaceOf(anchorAfter, caretAfter, topAfter));
+        PlaceOf(anchorBefore, caretBefore, topBefore), PlaceOf(anchorAfter, caretAfter, topAfter), Refusal(step));
 }
 
 // A colour command with `code` on the selection written to BoxSelectionRoom.
@@ -432,10 +442,11 @@ EMSCRIPTEN_KEEPALIVE const char *ColorCode(int red, int green, int blue)
     return code.c_str();
 }
 
-// The window's own messages that the page shows itself.
-EMSCRIPTEN_KEEPALIVE const char *OutOfMemoryMessage()
+// The message that refuses the step `step` for want of memory: the steps as
+// memo.js numbers them (Step), each named in its own.
+EMSCRIPTEN_KEEPALIVE const char *RefusalOf(int step)
 {
-    return form1::kOutOfMemory.data();
+    return Refusal(step).data();
 }
 
 EMSCRIPTEN_KEEPALIVE const char *UnknownErrorMessage()

@@ -4,6 +4,24 @@
 const EditKind = {Typing: 0, Overtyping: 1, DeletingBackward: 2, DeletingForward: 3, InputMethod: 4, Other: 5};
 // A start limit that limits nothing (std::size_t's largest in the module).
 const kNoLimit = 0xFFFFFFFF;
+// The steps, each refused for want of memory with a message of its own
+// (RefusalOf in box_core.cpp).
+const Step = {Color: 0, Paste: 1, Cut: 2, Delete: 3, Typing: 4, Drop: 5, Undo: 6, Redo: 7, Other: 8};
+
+// The step that an edit of this input type is.
+function StepOf(inputType) {
+    if (inputType === 'insertFromPaste' || inputType === 'insertFromPasteAsQuotation')
+        return Step.Paste;
+    if (inputType === 'deleteByCut')
+        return Step.Cut;
+    if (inputType === 'insertFromDrop' || inputType === 'deleteByDrag')
+        return Step.Drop;
+    if (inputType.startsWith('delete'))
+        return Step.Delete;
+    if (inputType.startsWith('insert'))
+        return Step.Typing;
+    return Step.Other;
+}
 
 // The kind of run that an edit of this input type belongs to.
 function EditKindOf(inputType) {
@@ -72,7 +90,6 @@ class TMemo {
         this.pressedInBox = false;
         this.changing = false;
         this.codeRoom = module._malloc(16);
-        this.metrics = this.element.ownerDocument.createElement('canvas').getContext('2d');
         this.Restart(false, false, 0);
 
         const on = (target, type, handler) => target.addEventListener(type, handler.bind(this));
@@ -80,7 +97,7 @@ class TMemo {
         on(element, 'input', this.Input);
         on(element, 'compositionstart', this.CompositionStart);
         on(element, 'compositionend', this.CompositionEnd);
-        on(element, 'dragend', () => this.Record(EditKind.Other, false, kNoLimit, this.Place()));
+        on(element, 'dragend', () => this.Record(EditKind.Other, false, kNoLimit, this.Place(), Step.Drop));
         on(element, 'scroll', this.Scrolled);
         on(element, 'scrollend', this.Scrolled);
         element.addEventListener('wheel', () => (this.wheeled = performance.now()), {passive: true});
@@ -98,7 +115,7 @@ class TMemo {
         this.box = this.module._BoxCreate(searchStandIn, memoryStandIn, undoByteLimit);
         // What was typed before the module started is the first step.
         if (this.element.value)
-            this.Record(EditKind.Other, false, kNoLimit, {anchor: 0, caret: 0, top: 0});
+            this.Record(EditKind.Other, false, kNoLimit, {anchor: 0, caret: 0, top: 0}, Step.Typing);
     }
 
     // As form1::TextBox has them: the whole text, and the marked text.
@@ -121,7 +138,7 @@ class TMemo {
         this.application.Step(() => {
             const room = this.module._BoxSelectionRoom(this.box, selection.length);
             if (room === 0 && selection.length > 0)
-                return this.module.OutOfMemoryMessage();
+                return this.module.RefusalOf(Step.Color);
             WriteString(this.module, room, selection);
             this.module.stringToUTF8(code, this.codeRoom, 16);
             const place = this.Place();
@@ -195,10 +212,11 @@ class TMemo {
             && !this.module._BoxHaveMemoryForEdit(
                 this.box, this.module._BoxLength(this.box) + data.length, marked + data.length)) {
             event.preventDefault();
-            this.application.ShowError(this.module.OutOfMemoryMessage(), () => this.Focus());
+            this.application.ShowError(this.module.RefusalOf(StepOf(type)), () => this.Focus());
             return;
         }
         const before = this.Place();
+        const step = StepOf(type);
         if (type === 'insertText' && this.overtyping && marked === 0) {
             // The text area cannot overtype: the characters behind the caret,
             // up to the end of the line, are marked and typed over.
@@ -209,19 +227,20 @@ class TMemo {
             let end = start;
             for (let left = [...data].length; left > 0 && end < length && units[text + end] !== 10; --left)
                 end += units[text + end] >= 0xD800 && units[text + end] < 0xDC00 ? 2 : 1;
-            this.coming = {kind: EditKind.Overtyping, marked: false, startLimit: start, before};
+            this.coming = {kind: EditKind.Overtyping, marked: false, startLimit: start, before, step};
             this.Replace(start, end - start, data);
             return;
         }
-        this.coming = {kind: EditKindOf(type), marked: marked > 0, startLimit: start, before};
+        this.coming = {kind: EditKindOf(type), marked: marked > 0, startLimit: start, before, step};
     }
 
     Input(event) {
         if (this.changing || this.composing || event.isComposing || event.inputType === 'deleteByDrag')
             return;
-        const coming = this.coming ?? {kind: EditKind.Other, marked: false, startLimit: kNoLimit, before: this.Place()};
+        const coming = this.coming
+            ?? {kind: EditKind.Other, marked: false, startLimit: kNoLimit, before: this.Place(), step: Step.Other};
         this.coming = null;
-        this.Record(coming.kind, coming.marked, coming.startLimit, coming.before);
+        this.Record(coming.kind, coming.marked, coming.startLimit, coming.before, coming.step);
     }
 
     CompositionStart() {
@@ -232,29 +251,31 @@ class TMemo {
     CompositionEnd() {
         const composing = this.composing;
         this.composing = null;
-        this.Record(EditKind.InputMethod, false, composing.startLimit, composing.before);
+        this.Record(EditKind.InputMethod, false, composing.startLimit, composing.before, Step.Typing);
         this.module._BoxEndRun(this.box);
     }
 
-    // Tells the module what the text area holds now, after an edit of the
-    // user's.
-    Record(kind, marked, startLimit, before) {
+    // Tells the module what the text area holds now, after the user's edit
+    // `step`. Where the module cannot record it, the edit is taken back, so
+    // that the history still fits the text.
+    Record(kind, marked, startLimit, before, step) {
         const value = this.element.value;
-        const room = this.module._BoxTextRoom(this.box, value.length);
-        if (room === 0) {
-            // Without the memory for the copy the edit is taken back, so that
-            // the history still fits the text.
+        const takeBack = message => {
             this.element.value = this.Text();
             this.ShowPlace(before);
-            this.application.ShowError(this.module.OutOfMemoryMessage(), () => this.Focus());
+            this.application.ShowError(message, () => this.Focus());
+        };
+        const room = this.module._BoxTextRoom(this.box, value.length);
+        if (room === 0) {
+            takeBack(this.module.RefusalOf(step));
             return;
         }
         WriteString(this.module, room, value);
         const after = this.Place();
-        const error = this.module._BoxEdited(this.box, value.length, kind, marked, startLimit, before.anchor,
+        const error = this.module._BoxEdited(this.box, value.length, kind, marked, step, startLimit, before.anchor,
             before.caret, before.top, after.anchor, after.caret, after.top);
         if (error !== 0)
-            this.application.ShowError(this.module.UTF8ToString(error), () => this.Focus());
+            takeBack(this.module.UTF8ToString(error));
     }
 
     // The box scrolls by whole lines, as the desktop windows' boxes do, so
@@ -442,34 +463,75 @@ class TMemo {
     // Where the mouse points (form1::Pointer): at the character whose glyph
     // holds the point, or beside the caret position there, past the end of
     // a line. The text area tells only the caret position nearest to a
-    // point; which side of it the point lies on is measured from the start
-    // of its line.
+    // point; where the glyphs of its line stand is measured in a copy of the
+    // line's paragraph, laid out out of sight as the box lays it out: in the
+    // order the browser draws them, right to left where the text runs so,
+    // and in the fonts it draws them with, an emoji's too. A glyph holds the
+    // pixel column where it starts, and leaves the one where it ends inside
+    // a pixel to the glyph after it.
     PointerAt(x, y) {
         const geometry = this.Geometry();
         const position = this.PositionAt(x, y);
-        const lineStart = this.PositionAt(geometry.left + 0.5, y);
-        const text = this.module._BoxText(this.box);
-        const length = this.module._BoxLength(this.box);
-        const before = StringAt(this.module, text + 2 * lineStart, position - lineStart);
-        const edge = geometry.left + this.Width(before, geometry.font) - this.element.scrollLeft;
-        if (x < edge && position > lineStart)
-            return {index: position - 1, onCharacter: true};
-        const lineEnd = position === length || this.module.HEAPU16[(text >> 1) + position] === 10
-            || this.PositionAt(geometry.left + geometry.width - 0.5, y) === position;
-        return {index: position, onCharacter: !lineEnd};
+        const text = this.element.value;
+        const paragraphStart = text.lastIndexOf('\n', position - 1) + 1;
+        const paragraphEnd = text.indexOf('\n', position) < 0 ? text.length : text.indexOf('\n', position);
+        const copy = this.ParagraphCopy(text.slice(paragraphStart, paragraphEnd), geometry);
+        const origin = copy.getBoundingClientRect();
+        const rectOf = (start, end) => {
+            const range = this.element.ownerDocument.createRange();
+            range.setStart(copy.firstChild, start);
+            range.setEnd(copy.firstChild, end);
+            const rects = range.getClientRects();
+            return rects.length > 0 ? rects[0] : range.getBoundingClientRect();
+        };
+        // The clusters of the line around the caret position, as they stand
+        // in the copy: a line holds a few hundred characters at most.
+        const from = Math.max(paragraphStart, position - 256);
+        const to = Math.min(paragraphEnd, position + 256);
+        const clusters = [...new Intl.Segmenter().segment(text.slice(from, to))];
+        const at = Math.min(position, paragraphEnd - 1) - paragraphStart;
+        if (at < 0 || copy.firstChild === null)
+            return {index: position, onCharacter: false};
+        const lineTop = rectOf(at, at + 1).top;
+        // The copy's x as the page's, where the box shows it.
+        const shift = geometry.left - this.element.scrollLeft - origin.left;
+        // Where the rectangles of two glyphs overlap (a blank beside a
+        // right-to-left run), the column goes to the glyph that starts in it.
+        let holding = null;
+        for (const cluster of clusters) {
+            const start = from + cluster.index - paragraphStart;
+            const rect = rectOf(start, start + cluster.segment.length);
+            if (Math.abs(rect.top - lineTop) > 0.5 || rect.width === 0)
+                continue;
+            const left = Math.floor(rect.left + shift);
+            if (left === x)
+                return {index: from + cluster.index, onCharacter: true};
+            if (holding === null && left < x && x < Math.floor(rect.right + shift))
+                holding = from + cluster.index;
+        }
+        return holding !== null ? {index: holding, onCharacter: true} : {index: position, onCharacter: false};
     }
 
-    // The width of the start of a line in the box's font, with its tabs at
-    // the text area's stops of eight blanks.
-    Width(line, font) {
-        this.metrics.font = font;
-        const stop = 8 * this.metrics.measureText(' ').width;
-        let width = 0;
-        line.split('\t').forEach((piece, index) => {
-            if (index > 0)
-                width = (Math.floor(width / stop + 1e-6) + 1) * stop;
-            width += this.metrics.measureText(piece).width;
+    // A copy of `paragraph` in a block of the box's width and font, out of
+    // sight, laid out anew where the paragraph or the box changed.
+    ParagraphCopy(paragraph, geometry) {
+        const document = this.element.ownerDocument;
+        if (!this.copy) {
+            this.copy = document.createElement('div');
+            this.copy.setAttribute('aria-hidden', 'true');
+            document.body.appendChild(this.copy);
+        }
+        const style = getComputedStyle(this.element);
+        const copy = this.copy;
+        Object.assign(copy.style, {
+            position: 'absolute', left: '-10000px', top: '0', visibility: 'hidden', boxSizing: 'content-box',
+            width: geometry.width + 'px', padding: '0', border: '0', margin: '0', font: style.font,
+            lineHeight: style.lineHeight, whiteSpace: style.whiteSpace, overflowWrap: style.overflowWrap,
+            wordBreak: style.wordBreak, tabSize: style.tabSize, letterSpacing: style.letterSpacing,
+            direction: style.direction, unicodeBidi: style.unicodeBidi,
         });
-        return width;
+        if (copy.textContent !== paragraph)
+            copy.textContent = paragraph;
+        return copy;
     }
 }

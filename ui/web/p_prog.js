@@ -4,7 +4,7 @@
 // then the window on the form.
 const Start = () => GlintmarkCore().then(module => {
     module.StringAt = (pointer, length) => StringAt(module, pointer, length);
-    module.OutOfMemoryMessage = () => module.UTF8ToString(module._OutOfMemoryMessage());
+    module.RefusalOf = step => module.UTF8ToString(module._RefusalOf(step));
     module.UnknownErrorMessage = () => module.UTF8ToString(module._UnknownErrorMessage());
     module.ColorCode = color => {
         const value = parseInt(color.slice(1), 16);

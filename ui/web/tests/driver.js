@@ -121,21 +121,35 @@ window.Driver = {
     },
 
     // A point on the character on `side` ('before' or 'after') of
-    // `position`, on its half next to it; a cluster of code points that
-    // make one glyph (an emoji with its joiners) is one character.
+    // `position`, on its pixel column next to it; a cluster of code points
+    // that make one glyph (an emoji with its joiners) is one character.
     pointOn(position, side) {
         const text = this.box().value;
         const clusters = [...new Intl.Segmenter().segment(text)];
         const cluster = clusters.find(part => side === 'before'
             ? part.index < position && position <= part.index + part.segment.length
             : part.index <= position && position < part.index + part.segment.length);
-        const start = cluster.index;
-        const end = start + cluster.segment.length;
-        const rect = this.rect(start, end);
-        const width = rect.right - rect.left;
-        const x = side === 'before' ? rect.right - width / 4 : rect.left + width / 4;
+        // On a pixel column of its own (glyph): the last, or the first.
+        const glyph = this.glyph(cluster.index);
+        return {x: side === 'before' ? glyph.left + glyph.width - 1 : glyph.left, y: glyph.y};
+    },
+
+    // The glyph that starts at `position`, where the copy puts it: the pixel
+    // columns that it takes in the page (the one where it starts, and none
+    // where it ends inside a pixel), and the middle of its line; no columns
+    // where no glyph starts there. A cluster of code points that make one
+    // glyph is one.
+    glyph(position) {
+        const text = this.box().value;
+        const cluster = [...new Intl.Segmenter().segment(text)].find(part => part.index === position);
+        if (!cluster || cluster.segment === '\n')
+            return {left: 0, width: 0, y: 0};
+        const rect = this.rect(position, position + cluster.segment.length);
         const area = this.area();
-        return {x: area.left + x - this.box().scrollLeft, y: this.toPage(x, (rect.top + rect.bottom) / 2).y};
+        const box = this.box();
+        const left = Math.floor(area.left + rect.left - box.scrollLeft);
+        const right = Math.floor(area.left + rect.right - box.scrollLeft);
+        return {left, width: right - left, y: this.toPage(rect.left, (rect.top + rect.bottom) / 2).y};
     },
 
     center(id) {

@@ -28,8 +28,9 @@ TEST(Page, ScreenReadersReadTheBoxAsTextAndEachButtonByItsCaption)
     driver.OpenFromDisk(BuiltPage());
     EXPECT_EQ(driver.AccessibleName("Memo1"), "Text:");
     for (const form1::Control &control : form1::kControls) {
-        if (control.kind == form1::Kind::Button)
+        if (control.kind == form1::Kind::Button) {
             EXPECT_EQ(driver.AccessibleName(control.name), control.caption) << control.name;
+        }
     }
 }
 

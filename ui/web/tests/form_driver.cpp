@@ -25,6 +25,8 @@ constexpr char16_t kEnter = u'\uE007';
 constexpr char16_t kReturn = u'\uE006';
 constexpr char16_t kSpace = u'\uE00D';
 constexpr char16_t kInsert = u'\uE016';
+constexpr char16_t kBackspace = u'\uE003';
+constexpr char16_t kDelete = u'\uE017';
 
 // What a press within this time and distance of the one before it makes: the
 // second click of a double click, as chromedriver counts them.
@@ -207,14 +209,24 @@ FormDriver::Point FormDriver::PointOf(const Json &point) const
     return {point["x"].number(), point["y"].number()};
 }
 
-void FormDriver::Clicks(std::vector<Point> points, int button, std::optional<Point> drag)
+void FormDriver::Clicks(std::vector<Point> points, int button, std::optional<Point> drag, bool pressAway)
 {
     Json::Array actions;
     const Point &first = points.front();
     const double since = Now() - lastPressTime_;
     if (std::abs(first.x - lastPress_.x) < kDoubleClickDistance
-        && std::abs(first.y - lastPress_.y) < kDoubleClickDistance && since < kDoubleClickMilliseconds)
-        actions.push_back(Json::Object {{"type", "pause"}, {"duration", std::ceil(kDoubleClickMilliseconds - since)}});
+        && std::abs(first.y - lastPress_.y) < kDoubleClickDistance && since < kDoubleClickMilliseconds) {
+        if (pressAway) {
+            // A press on the page beside the form counts afresh, and the
+            // next one with it.
+            for (const char *type : {"pointerMove", "pointerDown", "pointerUp"})
+                actions.push_back(Json::Object {
+                    {"type", type}, {"duration", 0}, {"origin", "viewport"}, {"x", 1}, {"y", 1}, {"button", 0}});
+        } else {
+            actions.push_back(
+                Json::Object {{"type", "pause"}, {"duration", std::ceil(kDoubleClickMilliseconds - since)}});
+        }
+    }
     for (std::size_t i = 0; i < points.size(); ++i) {
         actions.push_back(Json::Object {
             {"type", "pointerMove"}, {"duration", 0}, {"origin", "viewport"}, {"x", points[i].x}, {"y", points[i].y}});
@@ -368,10 +380,47 @@ void FormDriver::DoubleClickAndDrag(std::size_t position, std::size_t to)
     Clicks({on, on}, 0, PointOf(Ask("pointOn(arguments[0], 'before')", {to})));
 }
 
+int FormDriver::GlyphWidth(std::size_t position) const
+{
+    return static_cast<int>(Ask("glyph(arguments[0])", {position})["width"].number());
+}
+
+void FormDriver::DoubleClickOnGlyph(std::size_t position, int column)
+{
+    const Json glyph = Ask("glyph(arguments[0])", {position});
+    const Point on {glyph["left"].number() + column, glyph["y"].number()};
+    Clicks({on, on}, 0, std::nullopt, true);
+}
+
 void FormDriver::SelectAllWithKeys()
 {
     browser_->Execute("Driver.box().focus();");
     Keys(u"a", kControl);
+}
+
+void FormDriver::PressInBox(contract::EditKey key)
+{
+    browser_->Execute("Driver.box().focus();");
+    switch (key) {
+    case contract::EditKey::Backspace:
+        Keys(std::u16string(1, kBackspace));
+        break;
+    case contract::EditKey::Delete:
+        Keys(std::u16string(1, kDelete));
+        break;
+    case contract::EditKey::Cut:
+        Keys(u"x", kControl);
+        break;
+    case contract::EditKey::Paste:
+        Keys(u"v", kControl);
+        break;
+    }
+}
+
+void FormDriver::PutOnClipboard(std::u16string_view text)
+{
+    if (!browser_->ExecuteAsync("Driver.toClipboard(arguments[0]).then(arguments[1]);", {Base64Of(text)}).boolean())
+        throw std::runtime_error("the clipboard does not hold the text as it is");
 }
 
 void FormDriver::Click(std::string_view button)

@@ -44,7 +44,11 @@ public:
     void ClickInBox(contract::MouseButton button) override;
     void DoubleClickInBox(std::size_t position, contract::Side side) override;
     void DoubleClickAndDrag(std::size_t position, std::size_t to) override;
+    int GlyphWidth(std::size_t position) const override;
+    void DoubleClickOnGlyph(std::size_t position, int column) override;
     void SelectAllWithKeys() override;
+    void PressInBox(contract::EditKey key) override;
+    void PutOnClipboard(std::u16string_view text) override;
     void Click(std::string_view button) override;
     void DoubleClick(std::string_view button) override;
     void Press(std::string_view button, contract::Key key) override;
@@ -70,8 +74,11 @@ public:
     };
     // Presses and releases the left button at each point, in turn, as the
     // mouse moves on to the next; at `drag` with the button held after the
-    // last press, where there is one.
-    void Clicks(std::vector<Point> points, int button = 0, std::optional<Point> drag = std::nullopt);
+    // last press, where there is one. A first press near the last one made
+    // waits until it no longer counts as that one's next, or, `pressAway`,
+    // comes after a press on the page beside the form.
+    void Clicks(
+        std::vector<Point> points, int button = 0, std::optional<Point> drag = std::nullopt, bool pressAway = false);
     // Presses keys: each a character, or one of WebDriver's keys
     // ("\uE009" Control ...), with `held` held down throughout.
     void Keys(std::u16string_view keys, std::u16string_view held = {});
