@@ -142,6 +142,14 @@ std::u16string CodeOfButton(std::string_view caption)
 
 constexpr markup::TColor kGreen = 0x0000FF00;
 
+// The examples that the read-mes give alike.
+const std::vector<std::u16string_view> kFormula = {u"«lvl»*2+10", u"lvl*«2»+10", u"lvl*2«+»10", u"lvl*2+«10»"};
+const std::vector<std::u16string_view> kChatCommands = {u"«-afk»", u"«-co»", u"«-x3»"};
+const std::vector<std::u16string_view> kColon = {u"«Dmg»:int", u"Dmg«:»int", u"Dmg:«int»"};
+const std::vector<std::u16string_view> kJapanese = {u"«は»魔法ダメージを与える", u"は«魔法»ダメージを与える",
+    u"は魔法«ダメージ»を与える", u"は魔法ダメージ«を»与える", u"は魔法ダメージを«与»える", u"は魔法ダメージを与«える»",
+    u"«ラーメン»", u"«すごーい»", u"«火焰之王»"};
+
 const std::vector<Readme> &Readmes()
 {
     static const std::vector<Readme> readmes {
@@ -163,13 +171,13 @@ const std::vector<Readme> &Readmes()
                  "`+15`, `-20%` and `+10%`",
                     {u"Strength «+15»", u"«-20%» movement speed", u"Armor («+10%»)"}},
                 {"In a formula the sign is an operator: `lvl*2+10` marks `lvl`, `2`, `+` and `10` apart.",
-                    {u"«lvl»*2+10", u"lvl*«2»+10", u"lvl*2«+»10", u"lvl*2+«10»"}},
+                    kFormula},
                 {"A number that starts with its point keeps it: `.5` in `bash 10% .5 sec`, `.05%` in `Slow amount: "
                  ".05% per level`.",
                     {u"bash 10% «.5» sec", u"Slow amount: «.05%» per level"}},
-                {"A chat command keeps its dash: `-afk`, `-co`, `-x3`.", {u"«-afk»", u"«-co»", u"«-x3»"}},
+                {"A chat command keeps its dash: `-afk`, `-co`, `-x3`.", kChatCommands},
                 {"A colon is never part of a word: `Dmg:int` marks `Dmg`, `:` and `int`.",
-                    {u"«Dmg»:int", u"Dmg«:»int", u"Dmg:«int»"}},
+                    kColon},
                 {"A number keeps its percent sign: `50%`, `6.67%`, the full-width `１０％` and the Arabic `١٥٠٪`, and "
                  "also across one no-break space, as French writes it: `50\u00A0%`. A number never ends in an "
                  "invisible space: in `50\u00A0Gold` with a no-break space it is `50` alone.",
@@ -184,9 +192,7 @@ const std::vector<Readme> &Readmes()
                 {"in `は魔法ダメージを与える` a double click marks `は`, `魔法`, `ダメージ`, `を`, `与` or `える`. The "
                  "prolonged sound mark stays with its kana (`ラーメン`, `すごーい`). A run of Chinese ideographs "
                  "(`火焰之王`) is marked whole",
-                    {u"«は»魔法ダメージを与える", u"は«魔法»ダメージを与える", u"は魔法«ダメージ»を与える",
-                        u"は魔法ダメージ«を»与える", u"は魔法ダメージを«与»える", u"は魔法ダメージを与«える»",
-                        u"«ラーメン»", u"«すごーい»", u"«火焰之王»"}},
+                    kJapanese},
             },
             .tags = {
                 {"every occurrence of that word becomes `|cFFFF0000word|r`", u"word", {{u"word", "Rot"}},
@@ -232,13 +238,13 @@ const std::vector<Readme> &Readmes()
                  "markiert +15, -20% und +10%.",
                     {u"Stärke «+15»", u"«-20%» Lauftempo", u"Rüstung («+10%»)"}},
                 {"In einer Formel ist das Vorzeichen ein Rechenzeichen: lvl*2+10 ergibt lvl, 2, + und 10 einzeln.",
-                    {u"«lvl»*2+10", u"lvl*«2»+10", u"lvl*2«+»10", u"lvl*2+«10»"}},
+                    kFormula},
                 {"Eine Zahl, die mit ihrem Punkt beginnt, behält ihn: .5 in Betäubt für .5 Sek., .05% in "
                  "Verlangsamung: .05% pro Stufe.",
                     {u"Betäubt für «.5» Sek.", u"Verlangsamung: «.05%» pro Stufe"}},
-                {"Ein Chatbefehl behält seinen Bindestrich: -afk, -co, -x3.", {u"«-afk»", u"«-co»", u"«-x3»"}},
+                {"Ein Chatbefehl behält seinen Bindestrich: -afk, -co, -x3.", kChatCommands},
                 {"Ein Doppelpunkt gehört nie zum Wort: Dmg:int ergibt Dmg, : und int.",
-                    {u"«Dmg»:int", u"Dmg«:»int", u"Dmg:«int»"}},
+                    kColon},
                 {"Eine Zahl behält ihr Prozentzeichen: 50%, 6,67%, das breite １０％ und das arabische ١٥٠٪, auch "
                  "über ein geschütztes Leerzeichen hinweg, wie man im Deutschen schreibt: 50\u00A0%. Ein unsichtbares "
                  "Leerzeichen gehört aber nie zum Ende einer Zahl: In 50\u00A0Gold mit geschütztem Leerzeichen ist "
@@ -254,9 +260,7 @@ const std::vector<Readme> &Readmes()
                 {"In は魔法ダメージを与える markiert ein Doppelklick は, 魔法, ダメージ, を, 与 oder える. Der "
                  "Dehnungsstrich bleibt bei seinem Kana (ラーメン, すごーい). Chinesische Schriftzeichen "
                  "hintereinander (火焰之王) werden zusammen markiert",
-                    {u"«は»魔法ダメージを与える", u"は«魔法»ダメージを与える", u"は魔法«ダメージ»を与える",
-                        u"は魔法ダメージ«を»与える", u"は魔法ダメージを«与»える", u"は魔法ダメージを与«える»",
-                        u"«ラーメン»", u"«すごーい»", u"«火焰之王»"}},
+                    kJapanese},
             },
             .tags = {
                 {"jedes Vorkommen dieses Wortes wird zu |cFFFF0000Wort|r", u"Wort", {{u"Wort", "Rot"}},
@@ -304,13 +308,13 @@ const std::vector<Readme> &Readmes()
                  "and +10%.",
                     {u"Strength «+15»", u"«-20%» movement speed", u"Armor («+10%»)"}},
                 {"In a formula the sign is an operator: lvl*2+10 marks lvl, 2, + and 10 apart.",
-                    {u"«lvl»*2+10", u"lvl*«2»+10", u"lvl*2«+»10", u"lvl*2+«10»"}},
+                    kFormula},
                 {"A number that starts with its point keeps it: .5 in bash 10% .5 sec, .05% in Slow amount: .05% per "
                  "level.",
                     {u"bash 10% «.5» sec", u"Slow amount: «.05%» per level"}},
-                {"A chat command keeps its dash: -afk, -co, -x3.", {u"«-afk»", u"«-co»", u"«-x3»"}},
+                {"A chat command keeps its dash: -afk, -co, -x3.", kChatCommands},
                 {"A colon is never part of a word: Dmg:int marks Dmg, : and int.",
-                    {u"«Dmg»:int", u"Dmg«:»int", u"Dmg:«int»"}},
+                    kColon},
                 {"A number keeps its percent sign: 50%, 6.67%, the full-width １０％ and the Arabic ١٥٠٪, and also "
                  "across one no-break space, as French writes it: 50\u00A0%. A number never ends in an invisible "
                  "space: in 50\u00A0Gold with a no-break space it is 50 alone.",
@@ -325,9 +329,7 @@ const std::vector<Readme> &Readmes()
                 {"in は魔法ダメージを与える a double click marks は, 魔法, ダメージ, を, 与 or える. The prolonged "
                  "sound mark stays with its kana (ラーメン, すごーい). A run of Chinese ideographs (火焰之王) is "
                  "marked whole",
-                    {u"«は»魔法ダメージを与える", u"は«魔法»ダメージを与える", u"は魔法«ダメージ»を与える",
-                        u"は魔法ダメージ«を»与える", u"は魔法ダメージを«与»える", u"は魔法ダメージを与«える»",
-                        u"«ラーメン»", u"«すごーい»", u"«火焰之王»"}},
+                    kJapanese},
             },
             .tags = {
                 {"every occurrence of that word becomes |cFFFF0000word|r", u"word", {{u"word", "Rot"}},
