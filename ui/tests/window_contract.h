@@ -36,6 +36,17 @@ enum class Key { Space, Return };
 // The keys that edit the text in the box, beside typing.
 enum class EditKey { Backspace, Delete, Cut, Paste };
 
+// A key with the keys held with it, as the users' read-mes name them
+// ("Ctrl+Shift+Z"): a letter, "A" to "Z", or one of the named keys.
+enum class NamedKey { Letter, Insert, Backspace, Enter, Space, Tab, Left, Right };
+struct Chord {
+    NamedKey key;
+    char letter = 0;
+    bool control = false;
+    bool shift = false;
+    bool alt = false;
+};
+
 struct Rgb {
     int red;
     int green;
@@ -162,6 +173,9 @@ public:
     virtual void DoubleClick(std::string_view button) = 0;
     // Gives that button the focus and presses `key` on it.
     virtual void Press(std::string_view button, Key key) = 0;
+    // Gives the control of the layout with that name the focus, where it
+    // has not got it, and presses `chord` there as the keyboard does.
+    virtual void PressOn(std::string_view control, const Chord &chord) = 0;
     // Ctrl+Z in the box; redo is Ctrl+Shift+Z in Qt, Ctrl+Y in Windows.
     virtual void Undo() = 0;
     virtual void Redo() = 0;

@@ -379,6 +379,42 @@ void FormDriver::Press(std::string_view button, contract::Key key)
     QTest::keyClick(pushButton, key == contract::Key::Space ? Qt::Key_Space : Qt::Key_Return);
 }
 
+void FormDriver::PressOn(std::string_view control, const contract::Chord &chord)
+{
+    auto *widget
+        = form->findChild<QWidget *>(QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size())));
+    QVERIFY2(widget, control.data());
+    if (!widget->hasFocus())
+        widget->setFocus();
+    Qt::KeyboardModifiers modifiers;
+    modifiers.setFlag(Qt::ControlModifier, chord.control);
+    modifiers.setFlag(Qt::ShiftModifier, chord.shift);
+    modifiers.setFlag(Qt::AltModifier, chord.alt);
+    const auto key = [&chord] {
+        switch (chord.key) {
+        case contract::NamedKey::Letter:
+            return static_cast<Qt::Key>(Qt::Key_A + (chord.letter - 'A'));
+        case contract::NamedKey::Insert:
+            return Qt::Key_Insert;
+        case contract::NamedKey::Backspace:
+            return Qt::Key_Backspace;
+        case contract::NamedKey::Enter:
+            return Qt::Key_Return;
+        case contract::NamedKey::Space:
+            return Qt::Key_Space;
+        case contract::NamedKey::Tab:
+            // What Qt makes of Tab with Shift held.
+            return chord.shift ? Qt::Key_Backtab : Qt::Key_Tab;
+        case contract::NamedKey::Left:
+            return Qt::Key_Left;
+        case contract::NamedKey::Right:
+            return Qt::Key_Right;
+        }
+        return Qt::Key_unknown;
+    };
+    QTest::keyClick(widget, key(), modifiers);
+}
+
 // The keys go to the window's focus, where the keyboard is once the window
 // is active: the offscreen platform activates no window when an error box
 // closes.

@@ -50,6 +50,7 @@ public:
     void Click(std::string_view button) override;
     void DoubleClick(std::string_view button) override;
     void Press(std::string_view button, contract::Key key) override;
+    void PressOn(std::string_view control, const contract::Chord &chord) override;
     void Undo() override;
     void Redo() override;
     void PressInsert() override;

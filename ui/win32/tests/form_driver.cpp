@@ -278,7 +278,7 @@ MarkedRange FormDriver::marking() const
     return MarkedRangeOf(memo());
 }
 
-void FormDriver::key(UINT virtualKey, bool shift, bool control)
+void FormDriver::key(UINT virtualKey, bool shift, bool control, bool alt)
 {
     // Posted to the control with the focus, as Windows posts a key stroke,
     // with the keyboard state that goes with it (the controls ask for it with
@@ -294,17 +294,19 @@ void FormDriver::key(UINT virtualKey, bool shift, bool control)
     };
     hold({VK_SHIFT, VK_LSHIFT}, shift);
     hold({VK_CONTROL, VK_LCONTROL}, control);
+    hold({VK_MENU, VK_LMENU}, alt);
     hold({virtualKey}, true);
     SetKeyboardState(keys.data());
     const HWND focus = GetFocus();
-    const auto scan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
-    PostMessageW(focus, WM_KEYDOWN, virtualKey, MAKELPARAM(1, scan));
+    // A key struck with Alt held comes as a system key, with the flag of Alt.
+    const auto stroke = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC) | (alt ? KF_ALTDOWN : 0));
+    PostMessageW(focus, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, MAKELPARAM(1, stroke));
     TApplication::ProcessMessages();
     hold({virtualKey}, false);
     SetKeyboardState(keys.data());
-    PostMessageW(GetFocus(), WM_KEYUP, virtualKey, MAKELPARAM(1, scan | KF_REPEAT | KF_UP));
+    PostMessageW(GetFocus(), alt ? WM_SYSKEYUP : WM_KEYUP, virtualKey, MAKELPARAM(1, stroke | KF_REPEAT | KF_UP));
     TApplication::ProcessMessages();
-    hold({VK_SHIFT, VK_LSHIFT, VK_CONTROL, VK_LCONTROL}, false);
+    hold({VK_SHIFT, VK_LSHIFT, VK_CONTROL, VK_LCONTROL, VK_MENU, VK_LMENU}, false);
     SetKeyboardState(keys.data());
 }
 
@@ -568,6 +570,38 @@ void FormDriver::Press(std::string_view button, contract::Key pressed)
     SetFocus(form->control(button));
     TApplication::ProcessMessages();
     key(pressed == contract::Key::Space ? VK_SPACE : VK_RETURN);
+}
+
+void FormDriver::PressOn(std::string_view control, const contract::Chord &chord)
+{
+    const HWND handle = form->control(control);
+    ASSERT_NE(handle, nullptr) << "no control " << control;
+    if (GetFocus() != handle) {
+        SetFocus(handle);
+        TApplication::ProcessMessages();
+    }
+    const auto virtualKey = [&chord]() -> UINT {
+        switch (chord.key) {
+        case contract::NamedKey::Letter:
+            return static_cast<UINT>(chord.letter);
+        case contract::NamedKey::Insert:
+            return VK_INSERT;
+        case contract::NamedKey::Backspace:
+            return VK_BACK;
+        case contract::NamedKey::Enter:
+            return VK_RETURN;
+        case contract::NamedKey::Space:
+            return VK_SPACE;
+        case contract::NamedKey::Tab:
+            return VK_TAB;
+        case contract::NamedKey::Left:
+            return VK_LEFT;
+        case contract::NamedKey::Right:
+            return VK_RIGHT;
+        }
+        return 0;
+    };
+    key(virtualKey(), chord.shift, chord.control, chord.alt);
 }
 
 void FormDriver::Undo()

@@ -58,6 +58,7 @@ public:
     void Click(std::string_view button) override;
     void DoubleClick(std::string_view button) override;
     void Press(std::string_view button, contract::Key key) override;
+    void PressOn(std::string_view control, const contract::Chord &chord) override;
     void Undo() override;
     void Redo() override;
     void PressInsert() override;
@@ -70,8 +71,8 @@ public:
     // The marked characters of the box, [start, end).
     MarkedRange marking() const;
     // A key pressed and released on the control with the focus, with the
-    // Shift or Ctrl key held where asked.
-    void key(UINT virtualKey, bool shift = false, bool control = false);
+    // Shift, Ctrl or Alt key held where asked.
+    void key(UINT virtualKey, bool shift = false, bool control = false, bool alt = false);
     // The point in the box where the caret goes for a click at `position`.
     POINT pointAt(std::size_t position) const;
     // A glyph as the edit control draws it: `width` pixel columns from
