@@ -143,22 +143,22 @@ void RefusedEditsKeepTheText(WindowDriver &driver, Checks &checks)
 
     const struct {
         const char *what;
-        EditKey key;
+        Chord chord;
         std::u16string_view typed;
         std::string_view message;
         std::u16string_view replacement;
     } edits[] = {
         {"typing", {}, u"x", form1::kTypingRefused, u"x"},
-        {"Backspace", EditKey::Backspace, {}, form1::kDeleteRefused, u""},
-        {"Delete", EditKey::Delete, {}, form1::kDeleteRefused, u""},
-        {"a cut", EditKey::Cut, {}, form1::kCutRefused, u""},
-        {"a paste", EditKey::Paste, {}, form1::kPasteRefused, u"pasted"},
+        {"Backspace", {NamedKey::Backspace}, {}, form1::kDeleteRefused, u""},
+        {"Delete", {NamedKey::Delete}, {}, form1::kDeleteRefused, u""},
+        {"a cut", {NamedKey::Letter, 'X', true}, {}, form1::kCutRefused, u""},
+        {"a paste", {NamedKey::Letter, 'V', true}, {}, form1::kPasteRefused, u"pasted"},
     };
     const std::size_t marked = colored.find(u"L205");
     for (const auto &edit : edits) {
         const auto make = [&] {
             if (edit.typed.empty())
-                driver.PressInBox(edit.key);
+                driver.PressOn("Memo1", edit.chord);
             else
                 driver.Type(edit.typed);
         };

@@ -391,8 +391,10 @@ void CheckSentences(WindowDriver &driver, Checks &checks, std::string_view readm
     for (const Sentence &sentence : sentences) {
         const std::string what(sentence.snippet);
         checks.Expect(readme::Says(flowed, sentence.snippet), "the read-me no longer says: " + what);
-        checks.Expect(
-            readme::Says(sentence.snippet, sentence.keys), "\"" + std::string(sentence.keys) + "\" is not in: " + what);
+        // Appended, not added up: g++ 12 warns of an overlapping copy in
+        // the sum that is none (-Wrestrict, GCC bug 105329).
+        checks.Expect(readme::Says(sentence.snippet, sentence.keys),
+            std::string("\"").append(sentence.keys).append("\" is not in: ").append(what));
         if (const std::optional<Keys> keys = ParseKeys(checks, sentence.keys))
             RunChecks(driver, checks, what, *keys, {&sentence.check, 1});
     }

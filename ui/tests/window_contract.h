@@ -33,12 +33,9 @@ enum class MouseButton { Left, Right, Middle, Back, Forward };
 // The character on one side of a caret position.
 enum class Side { Before, After };
 enum class Key { Space, Return };
-// The keys that edit the text in the box, beside typing.
-enum class EditKey { Backspace, Delete, Cut, Paste };
-
 // A key with the keys held with it, as the users' read-mes name them
 // ("Ctrl+Shift+Z"): a letter, "A" to "Z", or one of the named keys.
-enum class NamedKey { Letter, Insert, Backspace, Enter, Space, Tab, Left, Right };
+enum class NamedKey { Letter, Insert, Backspace, Delete, Enter, Space, Tab, Left, Right };
 struct Chord {
     NamedKey key;
     char letter = 0;
@@ -163,8 +160,6 @@ public:
     virtual void DoubleClickOnGlyph(std::size_t position, int column) = 0;
     // Ctrl+A in the box.
     virtual void SelectAllWithKeys() = 0;
-    // Presses `key` in the box: Backspace, Delete, Ctrl+X, Ctrl+V.
-    virtual void PressInBox(EditKey key) = 0;
     // Puts `text` on the clipboard, as another program does.
     virtual void PutOnClipboard(std::u16string_view text) = 0;
     // Clicks the button of the layout with that name.

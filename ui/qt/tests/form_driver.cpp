@@ -301,24 +301,6 @@ void FormDriver::SelectAllWithKeys()
     QTest::keySequence(memo, QKeySequence::SelectAll);
 }
 
-void FormDriver::PressInBox(contract::EditKey key)
-{
-    switch (key) {
-    case contract::EditKey::Backspace:
-        QTest::keyClick(memo, Qt::Key_Backspace);
-        break;
-    case contract::EditKey::Delete:
-        QTest::keyClick(memo, Qt::Key_Delete);
-        break;
-    case contract::EditKey::Cut:
-        QTest::keySequence(memo, QKeySequence::Cut);
-        break;
-    case contract::EditKey::Paste:
-        QTest::keySequence(memo, QKeySequence::Paste);
-        break;
-    }
-}
-
 void FormDriver::PutOnClipboard(std::u16string_view text)
 {
     QGuiApplication::clipboard()->setText(ToQString(text));
@@ -398,6 +380,8 @@ void FormDriver::PressOn(std::string_view control, const contract::Chord &chord)
             return Qt::Key_Insert;
         case contract::NamedKey::Backspace:
             return Qt::Key_Backspace;
+        case contract::NamedKey::Delete:
+            return Qt::Key_Delete;
         case contract::NamedKey::Enter:
             return Qt::Key_Return;
         case contract::NamedKey::Space:

@@ -45,7 +45,6 @@ public:
     int GlyphWidth(std::size_t position) const override;
     void DoubleClickOnGlyph(std::size_t position, int column) override;
     void SelectAllWithKeys() override;
-    void PressInBox(contract::EditKey key) override;
     void PutOnClipboard(std::u16string_view text) override;
     void Click(std::string_view button) override;
     void DoubleClick(std::string_view button) override;

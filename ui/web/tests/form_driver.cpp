@@ -27,6 +27,9 @@ constexpr char16_t kSpace = u'\uE00D';
 constexpr char16_t kInsert = u'\uE016';
 constexpr char16_t kBackspace = u'\uE003';
 constexpr char16_t kDelete = u'\uE017';
+constexpr char16_t kLeft = u'\uE012';
+constexpr char16_t kRight = u'\uE014';
+constexpr char16_t kAlt = u'\uE00A';
 
 // What a press within this time and distance of the one before it makes: the
 // second click of a double click, as chromedriver counts them.
@@ -398,23 +401,42 @@ void FormDriver::SelectAllWithKeys()
     Keys(u"a", kControl);
 }
 
-void FormDriver::PressInBox(contract::EditKey key)
+void FormDriver::PressOn(std::string_view control, const contract::Chord &chord)
 {
-    browser_->Execute("Driver.box().focus();");
-    switch (key) {
-    case contract::EditKey::Backspace:
-        Keys(std::u16string(1, kBackspace));
-        break;
-    case contract::EditKey::Delete:
-        Keys(std::u16string(1, kDelete));
-        break;
-    case contract::EditKey::Cut:
-        Keys(u"x", kControl);
-        break;
-    case contract::EditKey::Paste:
-        Keys(u"v", kControl);
-        break;
-    }
+    browser_->Execute("const element = document.getElementById(arguments[0]); if (document.activeElement !== element) "
+                      "element.focus();",
+        {control});
+    std::u16string held;
+    if (chord.control)
+        held += kControl;
+    if (chord.shift)
+        held += kShift;
+    if (chord.alt)
+        held += kAlt;
+    const char16_t key = [&chord] {
+        switch (chord.key) {
+        case contract::NamedKey::Letter:
+            return static_cast<char16_t>(chord.letter - 'A' + 'a');
+        case contract::NamedKey::Insert:
+            return kInsert;
+        case contract::NamedKey::Backspace:
+            return kBackspace;
+        case contract::NamedKey::Delete:
+            return kDelete;
+        case contract::NamedKey::Enter:
+            return kEnter;
+        case contract::NamedKey::Space:
+            return kSpace;
+        case contract::NamedKey::Tab:
+            return kTab;
+        case contract::NamedKey::Left:
+            return kLeft;
+        case contract::NamedKey::Right:
+            return kRight;
+        }
+        return char16_t {};
+    }();
+    Keys(std::u16string(1, key), held);
 }
 
 void FormDriver::PutOnClipboard(std::u16string_view text)

@@ -467,25 +467,6 @@ void FormDriver::SelectAllWithKeys()
     key('A', false, true);
 }
 
-void FormDriver::PressInBox(contract::EditKey pressed)
-{
-    SetFocus(memo());
-    switch (pressed) {
-    case contract::EditKey::Backspace:
-        key(VK_BACK);
-        break;
-    case contract::EditKey::Delete:
-        key(VK_DELETE);
-        break;
-    case contract::EditKey::Cut:
-        key('X', false, true);
-        break;
-    case contract::EditKey::Paste:
-        key('V', false, true);
-        break;
-    }
-}
-
 void FormDriver::PutOnClipboard(std::u16string_view text)
 {
     const std::wstring put = WithCrLf(text);
@@ -588,6 +569,8 @@ void FormDriver::PressOn(std::string_view control, const contract::Chord &chord)
             return VK_INSERT;
         case contract::NamedKey::Backspace:
             return VK_BACK;
+        case contract::NamedKey::Delete:
+            return VK_DELETE;
         case contract::NamedKey::Enter:
             return VK_RETURN;
         case contract::NamedKey::Space:
