@@ -179,7 +179,7 @@ class TMemo {
             }
             // The text area holds what the copy holds, whatever it made of
             // an edit.
-            if (this.element.value.length !== module._BoxLength(this.box))
+            if (this.element.textLength !== module._BoxLength(this.box))
                 this.element.value = this.Text();
         } finally {
             this.changing = false;
