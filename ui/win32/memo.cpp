@@ -129,13 +129,11 @@ std::optional<TMemo::MessageEdit> TMemo::EditOf(UINT message, WPARAM wParam, LPA
         switch (wParam) {
         case VK_BACK:
             return MessageEdit {Kind::DeletingBackward, form1::kDeleteRefused, character, 0};
-        // Ctrl+V, Ctrl+X, and Ctrl+Backspace, which deletes a word.
+        // Ctrl+V and Ctrl+X.
         case 0x16:
             return paste();
         case 0x18:
             return cut;
-        case 0x7F:
-            return MessageEdit {Kind::Other, form1::kDeleteRefused, marked > 0 ? marked : line, 0};
         default:
             // Typed characters, with Enter's line break; the other control
             // characters of Ctrl and a letter change nothing.
