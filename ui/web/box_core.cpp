@@ -1,5 +1,6 @@
 #include "markup/color_code.h"
 #include "markup/colorize.h"
+#include "markup/utf16.h"
 #include "ui/services.h"
 #include "ui/steps.h"
 #include "ui/text_box.h"
@@ -112,25 +113,45 @@ std::string_view Refusal(int step)
     return step >= 0 && static_cast<std::size_t>(step) < std::size(kRefusals) ? kRefusals[step] : form1::kOutOfMemory;
 }
 
+// A change of the box's text: it takes out `removed` characters at `start`
+// and puts in the `inserted` characters that stand at `start` in the copy.
+struct Change {
+    std::uint32_t start;
+    std::uint32_t removed;
+    std::uint32_t inserted;
+};
+
 // What a colour command, an undo or a redo hands to the page: an error
-// message, or the changes that make the box's text the module's copy, and
-// the place to show. Each change takes out `removed` characters at `start`
-// and puts in the `inserted` characters that stand at `start` in the copy;
-// applied in order, they make the copy. `whole` where the page takes the
+// message, or the changes that make the box's text the module's copy,
+// applied in order, and the place to show. `whole` where the page takes the
 // whole copy instead. Read by memo.js as 32-bit words, in this order.
 struct StepResult {
     const char *error;
     std::uint32_t whole;
     std::uint32_t changeCount;
-    const std::uint32_t *changes;
+    const Change *changes;
     std::uint32_t anchor;
     std::uint32_t caret;
     std::uint32_t top;
 };
 
-// Tag ends up to which a command's changes go into the text area one by one;
-// with more, the page gives it the whole new text (memo.js says why).
-constexpr std::size_t kTagEndsInPlace = 16;
+// Changes up to which a command goes into the text area one by one; with
+// more, the page gives it the whole new text (memo.js says why).
+constexpr std::size_t kChangesInPlace = 16;
+
+// Tag ends with at most this many characters between them, none of them a
+// control character or a surrogate, make one change, which puts those
+// characters in anew: the text area takes one more change on 1 MB in about
+// the time it takes 60 more characters in one. Line breaks would go in as
+// edits of their own, and an unpaired surrogate is left where it stands.
+constexpr std::size_t kJoinedGap = 64;
+
+bool Joinable(std::u16string_view between)
+{
+    return between.size() <= kJoinedGap && std::none_of(between.begin(), between.end(), [](char16_t unit) {
+        return unit < u' ' || markup::IsHighSurrogate(unit) || markup::IsLowSurrogate(unit);
+    });
+}
 
 class BoxCore {
 public:
@@ -197,7 +218,7 @@ public:
             if (!Ask(std::span(&grown, 1)))
                 throw form1::WindowError(form1::kColorRefused);
             const form1::Place after = form1::PlaceAfter(command, before);
-            changes_.reserve(3 * command.tagEndCount());
+            changes_.reserve(kChangesInPlace + 1);
             text_.reserve(text_.size() + command.growth());
             history_.RecordCommand(std::move(command), before, after);
             SetTags(history_.ToUndo()->change, true);
@@ -223,9 +244,7 @@ public:
             if (!Ask(std::span(&length, 1)))
                 throw std::bad_alloc();
             text_.reserve(form1::LengthAfter(*step, undo, text_.size()));
-            changes_.reserve(std::holds_alternative<form1::Edit>(step->change)
-                    ? 3
-                    : 3 * std::get<markup::ColorCommand<char16_t>>(step->change).tagEndCount());
+            changes_.reserve(kChangesInPlace + 1);
             SetTags(step->change, !undo);
         } catch (const std::bad_alloc &) {
             result_.error = (undo ? form1::kUndoRefused : form1::kRedoRefused).data();
@@ -256,16 +275,49 @@ private:
         return errorText_;
     }
 
-    void Change(std::size_t start, std::size_t removed, std::size_t inserted)
+    void Add(std::size_t start, std::size_t removed, std::size_t inserted)
     {
-        changes_.insert(changes_.end(),
-            {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(removed),
-                static_cast<std::uint32_t>(inserted)});
+        changes_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(removed),
+            static_cast<std::uint32_t>(inserted)});
+    }
+
+    // Lists the tag ends of `command` in the coloured text `colored` as the
+    // changes that put them in (`forward`) or take them out, those close
+    // together joined; none where there are more than kChangesInPlace. They
+    // go from the front, each at its place in the text that the step
+    // leaves, which the changes before it have made of the text before it.
+    void ListTagEnds(const markup::ColorCommand<char16_t> &command, std::u16string_view colored, bool forward)
+    {
+        const std::size_t count = command.tagEndCount();
+        // The characters of the tag ends taken out before the change.
+        std::size_t takenOut = 0;
+        for (std::size_t first = 0; first < count && changes_.size() <= kChangesInPlace;) {
+            const auto start = command.tagEnd(first);
+            std::size_t end = start.position + start.text.size();
+            std::size_t tags = start.text.size();
+            for (++first; first < count; ++first) {
+                const auto next = command.tagEnd(first);
+                if (!Joinable(colored.substr(end, next.position - end)))
+                    break;
+                tags += next.text.size();
+                end = next.position + next.text.size();
+            }
+            const std::size_t span = end - start.position;
+            if (forward) {
+                Add(start.position, span - tags, span);
+            } else {
+                Add(start.position - takenOut, span, span - tags);
+                takenOut += tags;
+            }
+        }
+        result_.whole = changes_.size() > kChangesInPlace;
+        if (result_.whole)
+            changes_.clear();
     }
 
     // Carries out a step's change on the copy, forward (`forward`) or back,
-    // in room made before, and lists it for the page: one by one where there
-    // are few tag ends, else as a whole text.
+    // in room made before, and lists it for the page: as changes where there
+    // are few, else as a whole text.
     void SetTags(const std::variant<form1::Edit, markup::ColorCommand<char16_t>> &change, bool forward)
     {
         changes_.clear();
@@ -273,26 +325,20 @@ private:
             const std::u16string &out = forward ? edit->removed : edit->inserted;
             const std::u16string &in = forward ? edit->inserted : edit->removed;
             text_.replace(edit->start, out.size(), in);
-            Change(edit->start, out.size(), in.size());
+            Add(edit->start, out.size(), in.size());
         } else {
             const auto &command = std::get<markup::ColorCommand<char16_t>>(change);
-            const std::size_t count = command.tagEndCount();
             if (forward) {
                 text_.resize(text_.size() + command.growth());
                 command.ColorInPlace(text_);
+                ListTagEnds(command, text_, true);
             } else {
+                ListTagEnds(command, text_, false);
                 command.UncolorInPlace(text_);
                 text_.resize(text_.size() - command.growth());
             }
-            result_.whole = count > kTagEndsInPlace;
-            // Put in from the front, or taken out from the back, so that
-            // each tag end's place holds while the others move.
-            for (std::size_t step = 0; !result_.whole && step < count; ++step) {
-                const auto end = command.tagEnd(forward ? step : count - 1 - step);
-                Change(end.position, forward ? 0 : end.text.size(), forward ? end.text.size() : 0);
-            }
         }
-        result_.changeCount = static_cast<std::uint32_t>(changes_.size() / 3);
+        result_.changeCount = static_cast<std::uint32_t>(changes_.size());
         result_.changes = changes_.data();
     }
 
@@ -309,7 +355,7 @@ private:
     // What the text area holds after an edit, written by the page.
     std::u16string incoming_;
     std::u16string selection_;
-    std::vector<std::uint32_t> changes_;
+    std::vector<Change> changes_;
     StepResult result_ {};
     char errorText_[512] {};
 };

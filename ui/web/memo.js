@@ -67,10 +67,14 @@ function WriteString(module, pointer, text) {
  * the program's word rule, and dragging on from it marks whole words; Insert
  * switches between inserting and overtyping.
  *
- * The text area lays out its whole text anew for every change, which costs
- * about as much as a whole new text for each of a few tag ends (about 8 ms
- * a change on 1 MB in Chromium): a command with more than a few tag ends
- * gives it the whole new text (kTagEndsInPlace in box_core.cpp).
+ * The text area lays out its whole text anew for every change, though with
+ * the shapes of the glyphs kept: a change costs about 12 ms on 1 MB in
+ * Chromium 156 (the layout, about 5 ms; the text area reading its value
+ * back, 2.5 ms; the offsets of the selection, up to 5 ms; the pre-paint),
+ * against about 230 ms for a whole new text with its pre-paint. A command
+ * with more than a few changes gives it the whole new text, and tag ends
+ * close together go in as one change (kChangesInPlace, kJoinedGap in
+ * box_core.cpp).
  */
 class TMemo {
     constructor(element, module, application) {

@@ -6,6 +6,13 @@
  * its floor, the box's value set to the text that the step leaves in a bare
  * text area of the box's size and font, forced to lay it out, in the same
  * iteration; and a double click in the middle of the 1 MB text.
+ *
+ * Each is timed twice over: to its layout, and on to its pre-paint (forced by
+ * a hit test), which Chromium does in the next frame for a text area given a
+ * new text whether or not the page looks at it, about 50 ms on 1 MB; a step
+ * that shows its place with hit tests has it within the first figure. What
+ * is left to the frame is done before the next step, so that no step is
+ * charged with the floor's.
  */
 window.Bench = {
     // 10,000 lines of about a hundred characters, each with one "damage";
@@ -49,6 +56,18 @@ window.Bench = {
         return performance.now() - start;
     },
 
+    // The same, and on to the pre-paint of the whole page.
+    timeToPrePaint(box, run) {
+        const start = performance.now();
+        const layout = this.time(box, run);
+        this.prePaint();
+        return [layout, performance.now() - start];
+    },
+
+    prePaint() {
+        document.elementFromPoint(0, 0);
+    },
+
     // The median ratio of each step to its floor, and the medians of both.
     steps(sparse, iterations) {
         const text = this.text(sparse);
@@ -57,13 +76,15 @@ window.Bench = {
         const floor = this.floorBox();
         const times = {command: [], undo: [], redo: []};
         const step = (name, run, from, leaves) => {
-            const took = this.time(Memo1, () => {
+            this.prePaint();
+            const took = this.timeToPrePaint(Memo1, () => {
                 run();
                 Form1.Application.RunPending();
             });
             this.time(floor, () => (floor.value = from));
-            const floorTook = this.time(floor, () => (floor.value = leaves));
-            times[name].push([took / floorTook, took, floorTook]);
+            this.prePaint();
+            const floorTook = this.timeToPrePaint(floor, () => (floor.value = leaves));
+            times[name].push(took.concat(floorTook));
         };
         for (let i = 0; i < iterations; ++i) {
             step('command', () => Form1.ApplyColor('FFFF0000'), text, colored);
@@ -74,9 +95,11 @@ window.Bench = {
         }
         const median = list => list.sort((a, b) => a - b)[list.length >> 1];
         const result = {};
-        for (const [name, list] of Object.entries(times))
-            result[name] = {ratio: median(list.map(t => t[0])), step: median(list.map(t => t[1])),
-                floor: median(list.map(t => t[2]))};
+        for (const [name, list] of Object.entries(times)) {
+            const figures = at => ({ratio: median(list.map(t => t[at] / t[at + 2])), step: median(list.map(t => t[at])),
+                floor: median(list.map(t => t[at + 2]))});
+            result[name] = {layout: figures(0), prePaint: figures(1)};
+        }
         return result;
     },
 

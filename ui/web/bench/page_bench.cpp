@@ -56,10 +56,13 @@ int main()
         const web_tests::Json result
             = browser.Execute("return Bench.steps(arguments[0], arguments[1]);", {sparse, kIterations});
         for (const char *step : {"command", "undo", "redo"}) {
-            const web_tests::Json &figures = result[step];
-            std::printf("  %-7s on 1 MB, %-6s occurrences: %.3fx the floor (%.1f ms against %.1f ms)\n", step,
-                sparse ? "3" : "10,000", figures["ratio"].number(), figures["step"].number(),
-                figures["floor"].number());
+            const web_tests::Json &layout = result[step]["layout"];
+            const web_tests::Json &prePaint = result[step]["prePaint"];
+            std::printf("  %-7s on 1 MB, %-6s occurrences: %.3fx the floor (%.1f ms against %.1f ms); "
+                        "to the pre-paint %.3fx (%.1f ms against %.1f ms)\n",
+                step, sparse ? "3" : "10,000", layout["ratio"].number(), layout["step"].number(),
+                layout["floor"].number(), prePaint["ratio"].number(), prePaint["step"].number(),
+                prePaint["floor"].number());
         }
     }
     const double doubleClick = browser.Execute("return Bench.doubleClick(arguments[0]);", {21}).number();
