@@ -44,8 +44,8 @@ std::size_t MarkupLengthAt(std::u16string_view text, std::size_t position);
  *   digit on either side, joins two letters or two digits only (the French
  *   "1 000"), and a percent sign to a number: a number never begins or ends
  *   in an invisible space ("50 Gold" is "50", " ", "Gold").
- * - Colon: a colon (: U+FE55 U+FF1A) joins no letters, as in CLDR's and
- *   ICU's root rules: "Dmg:int" is "Dmg", ":", "int".
+ * - Colon: a colon (: U+FE13 U+FE55 U+FF1A) joins no letters, as in CLDR's
+ *   and ICU's root rules: "Dmg:int" is "Dmg", ":", "int".
  * - Hyphen and slash: a hyphen (- U+2010 U+2011) between two letters joins
  *   them ("Tsufuru-jin"), and a hyphen or a slash between two numbers joins
  *   them ("70-80", "50/75/100", "2.5-3.5"); elsewhere they stand apart
@@ -58,8 +58,9 @@ std::size_t MarkupLengthAt(std::u16string_view text, std::size_t position);
  *   segments of their own, as editors without a dictionary cut Japanese:
  *   "は魔法ダメージを与える" is "は", "魔法", "ダメージ", "を", "与", "える". Kanji
  *   are the ideographs of any script (Han, and Tangut and its like) with the
- *   iteration mark 々; a run of them alone, as Chinese is written, is one
- *   segment ("火焰之王的攻击力"), so no text needs to be told Japanese. The
+ *   iteration mark 々, and join no letter or digit ("時々10%" is "時々",
+ *   "10%"); a run of them alone, as Chinese is written, is one segment
+ *   ("火焰之王的攻击力"), so no text needs to be told Japanese. The
  *   prolonged sound mark ー and the other kana marks of no script (ｰ, 〱 to
  *   〵, ゛゜, ゠) go on the kana before them, whichever it is ("すごーい",
  *   "ラーメン"); where none is before them, they are katakana. Katakana

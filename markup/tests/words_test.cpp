@@ -183,6 +183,7 @@ TEST(WordAt, WordsWithApostrophesAndHyphens)
         u"Dmg:«int»*lvl*2+10",
         u"«Damage»: 50",
         u"«Dmg»\uFF1Aint",
+        u"«Dmg»\uFE13int",
         // A hyphen or slash that does not stand between two letters or two
         // numbers stands apart.
         u"«Str»/Agi",
@@ -247,6 +248,11 @@ TEST(WordAt, ScriptsWrittenWithoutSpaces)
         u"«ひらがな»カタカナ",
         u"ひらがな«カタカナ»",
         u"«時々»は",
+        // Kanji, the iteration mark too, join no letter or digit.
+        u"時々«10%»の確率で",
+        u"«日々»2回",
+        u"«人々»abc",
+        u"a«々人»",
         u"«すごーい»。",
         u"«ラーメン»を",
         u"«ーカ»",
@@ -617,7 +623,7 @@ bool IsNoBreakSpace(char32_t c)
 
 bool IsColon(char32_t c)
 {
-    return c == U':' || c == U'\uFE55' || c == U'\uFF1A';
+    return c == U':' || c == U'\uFE13' || c == U'\uFE55' || c == U'\uFF1A';
 }
 
 // A line of the file: its characters, and which of the places between them
