@@ -398,7 +398,12 @@ bool SurelyBreaks(std::u16string_view text, const Cluster &beyond, const Cluster
         // is not.
         most.onlyPunctuation = !Joined(beyond, farBefore, before, after, most);
     }
-    most.kana = before.run() == Run::ProlongedSound ? KanaOfProlongedSoundMarks(text, before.end) : before.run();
+    if (before.run() != Run::ProlongedSound)
+        most.kana = before.run();
+    else if (farBefore.run() != Run::ProlongedSound)
+        most.kana = IsKana(farBefore.run()) ? farBefore.run() : Run::Katakana;
+    else
+        most.kana = KanaOfProlongedSoundMarks(text, farBefore.end);
     return !Joined(farBefore, before, after, farAfter, most);
 }
 
@@ -556,15 +561,17 @@ std::size_t StartOfRun(std::u16string_view text, const Cluster &first, Kind kind
         if (kind == Kind::Punctuation)
             break;
         // Prolonged sound marks behind a kana of the run go on it.
-        if (charClass.run == Run::ProlongedSound) {
-            const std::size_t marks = StartOfProlongedSoundMarks(text, start);
-            if (KanaOf(kind) == Run::None || BeginsStretch(text, marks))
-                break;
-            const Decoded kana = DecodeBefore(text, marks);
-            if (!IsOf(kind, ClassOf(kana.codePoint)))
-                break;
-            start = marks - kana.length;
-            continue;
+        if (KanaOf(kind) != Run::None
+            && (charClass.run == Run::ProlongedSound || IsIn(charClass.wordBreak, kAttached))) {
+            if (const std::size_t marks = StartOfProlongedSoundClusters(text, start); marks < start) {
+                if (BeginsStretch(text, marks))
+                    break;
+                ReadClusterBefore(text, marks, before);
+                if (!IsOf(kind, before.charClass))
+                    break;
+                start = before.start;
+                continue;
+            }
         }
         // What may join two letters or digits, with nothing attached.
         if (kind == Kind::LettersAndDigits && !BeginsStretch(text, start - character.length)) {

@@ -34,8 +34,10 @@ std::size_t MarkupLengthAt(std::u16string_view text, std::size_t position);
  *   a line or behind markup, or behind white space (a no-break space too),
  *   an opening bracket or quotation mark (Unicode's Ps and Pi) or a '"'.
  *   "+15", "-20%", "(+10%)" is "(", "+10%", ")", ".5", ".05%", "-afk",
- *   "-co", "-x3". Elsewhere the sign is an operator and stands apart:
- *   "2+10", "lvl*2+10", and "70-80" is one number by the hyphens.
+ *   "-co", "-x3". Elsewhere the sign is cut as UAX #29 and the other
+ *   tailorings cut it: an operator apart in "2+10" and "lvl*2+10", part of
+ *   a punctuation run in "Armor:+5" (":+"), and "70-80" is one number by
+ *   the hyphens.
  * - Percent: a percent sign (% U+FF05 U+066A) right behind a number, or
  *   behind it and one no-break space (U+00A0 U+202F), belongs to it, and the
  *   number ends behind it: "50%", "6.67%", "１０％", "١٥٠٪", "50 %", and "50%!"

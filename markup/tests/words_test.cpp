@@ -152,6 +152,13 @@ TEST(WordAt, SignsAndPointsThatStartANumber)
         u"«+-»5",
         u"«2»..5",
         u"Ende«...»5",
+        u"Armor«:+»5",
+        u"Armor:+«5»",
+        // A run of punctuation goes on up to a sign that begins a number.
+        u"«!!(»-5",
+        u"!!(«-5»",
+        u"«-----»",
+        u"«(-(-(»-5",
     });
 }
 
