@@ -171,6 +171,18 @@ struct Cluster {
     Run run() const { return charClass.run; }
 };
 
+// A keycap ("#️⃣", "*️⃣") is an emoji, and so no punctuation of a run, as
+// it is not in UAX #29.
+constexpr char32_t kKeycap = U'\u20E3';
+
+// Puts an attached character of `wordBreak` on `cluster`.
+void Attach(Cluster &cluster, char32_t codePoint, WordBreak wordBreak)
+{
+    cluster.last = wordBreak;
+    if (codePoint == kKeycap && cluster.charClass.run == Run::Punctuation)
+        cluster.charClass.run = Run::None;
+}
+
 // The cluster that begins at `start`, inside a stretch.
 void ReadClusterAt(std::u16string_view text, std::size_t start, Cluster &cluster)
 {
@@ -187,7 +199,7 @@ void ReadClusterAt(std::u16string_view text, std::size_t start, Cluster &cluster
             const WordBreak wordBreak = ClassOf(next.codePoint).wordBreak;
             if (!IsIn(wordBreak, kAttached))
                 break;
-            cluster.last = wordBreak;
+            Attach(cluster, next.codePoint, wordBreak);
             end += next.length;
         }
     }
@@ -201,7 +213,9 @@ void ReadClusterBefore(std::u16string_view text, std::size_t end, Cluster &clust
     std::size_t start = end - first.length;
     CharClass firstClass = ClassOf(first.codePoint);
     const WordBreak last = firstClass.wordBreak;
+    bool keycap = false;
     while (IsIn(firstClass.wordBreak, kAttached) && !BeginsStretch(text, start)) {
+        keycap = keycap || first.codePoint == kKeycap;
         const Decoded before = DecodeBefore(text, start);
         const CharClass beforeClass = ClassOf(before.codePoint);
         if (IsIn(beforeClass.wordBreak, kLineBreaks))
@@ -211,6 +225,8 @@ void ReadClusterBefore(std::u16string_view text, std::size_t end, Cluster &clust
         start -= before.length;
     }
     cluster = {start, end, first.codePoint, firstClass, last};
+    if (keycap)
+        Attach(cluster, kKeycap, last);
 }
 
 bool IsHyphen(char32_t codePoint)
@@ -495,16 +511,21 @@ std::size_t EndOfRun(std::u16string_view text, const Cluster &last, Kind kind)
 {
     WordBreak lastWordBreak = last.last;
     CharClass base = last.charClass;
+    std::size_t baseStart = last.start;
     std::size_t end = last.end;
     while (!EndsStretch(text, end)) {
         const Decoded character = DecodeAt(text, end);
         const CharClass charClass = ClassOf(character.codePoint);
+        if (character.codePoint == kKeycap && kind == Kind::Punctuation)
+            return baseStart;
         if (IsIn(charClass.wordBreak, kAttached)
             || (GoesOn(kind, lastWordBreak, charClass)
                 && !(kind == Kind::Punctuation && base.startsToken
                     && MayLead(text, character.codePoint, end + character.length)))) {
-            if (!IsIn(charClass.wordBreak, kAttached))
+            if (!IsIn(charClass.wordBreak, kAttached)) {
                 base = charClass;
+                baseStart = end;
+            }
             lastWordBreak = charClass.wordBreak;
             end += character.length;
             continue;
@@ -690,7 +711,7 @@ void ReadAroundTheClick(std::u16string_view text, std::size_t index, Clusters &c
             const WordBreak wordBreak = ClassOf(next.codePoint).wordBreak;
             if (!IsIn(wordBreak, kAttached))
                 break;
-            clicked.last = wordBreak;
+            Attach(clicked, next.codePoint, wordBreak);
             clicked.end += next.length;
         }
     }

@@ -55,7 +55,8 @@ std::size_t MarkupLengthAt(std::u16string_view text, std::size_t position);
  * - Punctuation runs: a run of punctuation and symbols is one segment ("...",
  *   "!!!!", "<---"), where it is not part of a word or number already (the
  *   "." in "2.5", the "'" in "Goku's", the "%" in "50%"). Emoji are not
- *   symbols here, nor are flags: "🔥💧" is "🔥", "💧", as in UAX #29.
+ *   symbols here, nor are flags and keycaps ("#️⃣"): "🔥💧" is "🔥", "💧",
+ *   as in UAX #29.
  * - Japanese: a run of kanji, a run of hiragana and a run of katakana are
  *   segments of their own, as editors without a dictionary cut Japanese:
  *   "は魔法ダメージを与える" is "は", "魔法", "ダメージ", "を", "与", "える". Kanji

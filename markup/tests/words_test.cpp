@@ -231,6 +231,10 @@ TEST(WordAt, RunsOfPunctuationBlanksAndEmoji)
         u"«❤️»",
         u"«👍🏽» gut",
         u"«1\uFE0F\u20E3» Stufe",
+        u"«#\uFE0F\u20E3»#\uFE0F\u20E3",
+        u"#\uFE0F\u20E3«*\uFE0F\u20E3»",
+        u"«!!»#\uFE0F\u20E3",
+        u"!!«#\uFE0F\u20E3»!",
         u"«🇩🇪»🇫🇷",
         u"🇩🇪«🇫🇷»",
         u"🇩🇪🇫🇷«🇮»",
@@ -448,7 +452,7 @@ TEST(WordAt, CutsLongRunsAsTheReferenceDoes)
 {
     const std::u16string_view runs[] = {u"ab", u"1.", u"a'", u"\u05D0\"", u"!", u"|", u" ", u"火", u"すー", u"カーは",
         u"🇩🇪", u"🇩", u"(+", u"%", u"!-", u"-!!", u"-a", u"a\u0301", u"ก", u"1\u202F", u"-", u".", u"(-\u0301", u"ー",
-        u"ー\uFE0F", u"はーーカーー", u"_", u"カ_", u"ー_", u"時々"};
+        u"ー\uFE0F", u"はーーカーー", u"_", u"カ_", u"ー_", u"時々", u"!#\uFE0F\u20E3"};
     for (const std::u16string_view run : runs) {
         for (const std::u16string_view around : {u"", u"x", u" ", u"5", u"|r", u"!", u"\u0301"}) {
             const std::u16string text
