@@ -57,8 +57,8 @@ namespace char_classes {
 #include "markup/char_classes.inc"
 } // namespace char_classes
 
-// The class of a code point; an unpaired surrogate has one of its own (Other,
-// in no run).
+// The class of a code point; an unpaired surrogate's is Other, in no run, as
+// for a code point that is not assigned.
 inline CharClass ClassOf(char32_t codePoint)
 {
     using namespace char_classes;

@@ -9,13 +9,16 @@ A character's class is its Word_Break value (UAX #29), the run it forms with
 its own kind where the program's rule joins or cuts otherwise than UAX #29,
 and whether a sign, point or dash behind it starts a token.
 
-The Word_Break values are Unicode's with two changes of the rule's:
+The Word_Break values are Unicode's with three changes of the rule's:
 
-- The colons ":" U+FE55 U+FF1A are Other, not MidLetter, as in CLDR's and
-  ICU's root rules: "Dmg:int" is three segments.
+- The colons ":" U+FE13 U+FE55 U+FF1A are Other, not MidLetter, as in
+  CLDR's and ICU's root rules: "Dmg:int" is three segments.
 - The narrow no-break space U+202F is MidNumLet, not ExtendNumLet: it joins
   two letters or two digits ("1 000"), but a number never ends or begins in
   it.
+- Kanji (the run below) are Other, as ideographs are: the iteration marks
+  U+3005 U+303B U+16FE3 are ALetter in Unicode, and would join a letter or
+  digit next to them ("時々10%" would be one segment).
 
 The runs:
 
@@ -71,7 +74,7 @@ PUNCTUATION_WORD_BREAK = {"Other", "MidLetter", "MidNum", "MidNumLet", "Single_Q
 # character's run, never one of its own.
 ATTACHED = {"Extend", "Format", "ZWJ"}
 # The rule's own Word_Break values, where they are not Unicode's.
-COLONS = {0x003A: "Other", 0xFE55: "Other", 0xFF1A: "Other"}
+COLONS = {0x003A: "Other", 0xFE13: "Other", 0xFE55: "Other", 0xFF1A: "Other"}
 NARROW_NO_BREAK_SPACE = {0x202F: "MidNumLet"}
 QUOTATION_MARK = 0x0022
 
@@ -171,7 +174,10 @@ def classes(data):
         value = word_break.get(code_point, "Other")
         category = categories.get(code_point, "Cn")
         starts_token = code_point in white_space or category in ("Ps", "Pi") or code_point == QUOTATION_MARK
-        return (WORD_BREAK.index(value), RUNS.index(run_of(code_point, value, category)), starts_token)
+        run = run_of(code_point, value, category)
+        if run == "Kanji":
+            value = "Other"
+        return (WORD_BREAK.index(value), RUNS.index(run), starts_token)
 
     return version, [class_of(code_point) for code_point in range(CODE_POINTS)]
 

@@ -224,11 +224,6 @@ template <typename Char> std::size_t ColorCommand<Char>::growth() const
     return starts_.size() * tagLength();
 }
 
-template <typename Char> std::size_t ColorCommand<Char>::growth(std::size_t tagEnds) const
-{
-    return tagEnds / 2 * tagLength() + (tagEnds % 2) * opening_.size();
-}
-
 template <typename Char> auto ColorCommand<Char>::Apply(View text) const -> String
 {
     String colored;
@@ -259,14 +254,14 @@ template <typename Char> auto ColorCommand<Char>::Revert(View colored) const -> 
     return text;
 }
 
-template <typename Char> void ColorCommand<Char>::ColorInPlace(std::span<Char> buffer, std::size_t tagEnds) const
+template <typename Char> void ColorCommand<Char>::ColorInPlace(std::span<Char> buffer) const
 {
     // From the back: the text behind each tag end moves up by the length of
     // that tag end and of all before it, and lands where it no longer stands
     // in the way of what is still to move.
-    std::size_t textEnd = buffer.size() - growth(tagEnds);
-    std::size_t shift = growth(tagEnds);
-    for (std::size_t i = tagEnds; i-- > 0;) {
+    std::size_t textEnd = buffer.size() - growth();
+    std::size_t shift = growth();
+    for (std::size_t i = tagEndCount(); i-- > 0;) {
         const TagEnd end = tagEnd(i);
         const std::size_t behind = end.position + end.text.size();
         const std::size_t textStart = behind - shift;
@@ -279,16 +274,16 @@ template <typename Char> void ColorCommand<Char>::ColorInPlace(std::span<Char> b
     }
 }
 
-template <typename Char> void ColorCommand<Char>::UncolorInPlace(std::span<Char> buffer, std::size_t tagEnds) const
+template <typename Char> void ColorCommand<Char>::UncolorInPlace(std::span<Char> buffer) const
 {
-    if (tagEnds == 0)
+    if (empty())
         return;
     // From the front: the text behind each tag end moves down over it.
     std::size_t kept = tagEnd(0).position;
-    for (std::size_t i = 0; i < tagEnds; ++i) {
+    for (std::size_t i = 0; i < tagEndCount(); ++i) {
         const TagEnd end = tagEnd(i);
         const std::size_t from = end.position + end.text.size();
-        const std::size_t to = i + 1 < tagEnds ? tagEnd(i + 1).position : buffer.size();
+        const std::size_t to = i + 1 < tagEndCount() ? tagEnd(i + 1).position : buffer.size();
         std::move(buffer.begin() + static_cast<std::ptrdiff_t>(from), buffer.begin() + static_cast<std::ptrdiff_t>(to),
             buffer.begin() + static_cast<std::ptrdiff_t>(kept));
         kept += to - from;

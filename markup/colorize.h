@@ -63,10 +63,8 @@ public:
     // Whether the command finds nothing to colour, and so changes nothing.
     bool empty() const { return starts_.empty(); }
     const std::vector<std::size_t> &starts() const { return starts_; }
-    // How many characters the command adds to the text; or, where only its
-    // first `tagEnds` tag ends are put in, those add.
+    // How many characters the command adds to the text.
     std::size_t growth() const;
-    std::size_t growth(std::size_t tagEnds) const;
 
     // The coloured text of `text`, the text the command was made for.
     String Apply(View text) const;
@@ -76,13 +74,9 @@ public:
     // The same two in place, without taking memory: `buffer` holds the text
     // at its start with room for growth() characters behind it, and ends up
     // holding the coloured text; or it holds the coloured text, and ends up
-    // holding the text at its start. Every character moves once. Given
-    // `tagEnds`, they do the same with only the first `tagEnds` tag ends, as
-    // a text holds them where a command was put in or taken out part-way.
-    void ColorInPlace(std::span<Char> buffer) const { ColorInPlace(buffer, tagEndCount()); }
-    void UncolorInPlace(std::span<Char> buffer) const { UncolorInPlace(buffer, tagEndCount()); }
-    void ColorInPlace(std::span<Char> buffer, std::size_t tagEnds) const;
-    void UncolorInPlace(std::span<Char> buffer, std::size_t tagEnds) const;
+    // holding the text at its start. Every character moves once.
+    void ColorInPlace(std::span<Char> buffer) const;
+    void UncolorInPlace(std::span<Char> buffer) const;
 
     // The ends of the tags in the order of the text, two per occurrence.
     // Inserted into the text in this order, each at its position, they make

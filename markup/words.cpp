@@ -14,20 +14,22 @@
  *
  * - char_classes.py, and so the table char_classes.inc: the characters'
  *   classes, the Word_Break values with the rule's changes (the colons, the
- *   narrow no-break space), the runs, and what starts a token.
+ *   narrow no-break space, the kanji), the runs, and what starts a token.
  * - MarkupLengthAt, MarkupAround, BeginsStretch, EndsStretch: the markup and
  *   the stretches between it; ReadClusterAt, ReadClusterBefore: what is
  *   attached to a character (WB4).
  * - Joined: every place of a segment, the rules in their order, with what
  *   it asks (JoinsAsPair and kJoiningPairs, JoinsAround, IsHyphen,
- *   IsLeadingMark, IsPercentSign, IsNoBreakSpace, IsKana), and the State
- *   that it carries from place to place (State::Of, State::Then).
+ *   IsLeadingMark and LeadsInto, IsPercentSign, IsNoBreakSpace, IsKana), and
+ *   the State that it carries from place to place (State::Of, State::Then).
  * - SurelyBreaks, SurelyJoins: what going back from the click can tell of a
  *   place without the text before it; RegionalIndicatorsBefore: the pairs of
  *   flags (WB15, WB16); BackToASureBreak: the state at the click that going
  *   back knows.
- * - KindOf, KanaOf, GoesOn, EndOfRun, StartOfRun,
- *   StartOfProlongedSoundMarks: the runs that are gone over without asking
+ * - KindOf, IsOf, KanaOf, GoesOn, MayLead, EndOfRun, StartOfRun,
+ *   StartOfProlongedSoundMarks, StartOfProlongedSoundClusters,
+ *   KanaOfProlongedSoundMarks, and the kind that BackToASureBreak and
+ *   SegmentFrom give a cluster: the runs that are gone over without asking
  *   Joined, which must join exactly where Joined would.
  * - IsWord: what WordBeside takes for a word.
  * - words.h, README.md, ui/win32/README.txt.in and data/glintmark.1: the
@@ -169,6 +171,18 @@ struct Cluster {
     Run run() const { return charClass.run; }
 };
 
+// A keycap ("#️⃣", "*️⃣") is an emoji, and so no punctuation of a run, as
+// it is not in UAX #29.
+constexpr char32_t kKeycap = U'\u20E3';
+
+// Puts an attached character of `wordBreak` on `cluster`.
+void Attach(Cluster &cluster, char32_t codePoint, WordBreak wordBreak)
+{
+    cluster.last = wordBreak;
+    if (codePoint == kKeycap && cluster.charClass.run == Run::Punctuation)
+        cluster.charClass.run = Run::None;
+}
+
 // The cluster that begins at `start`, inside a stretch.
 void ReadClusterAt(std::u16string_view text, std::size_t start, Cluster &cluster)
 {
@@ -185,7 +199,7 @@ void ReadClusterAt(std::u16string_view text, std::size_t start, Cluster &cluster
             const WordBreak wordBreak = ClassOf(next.codePoint).wordBreak;
             if (!IsIn(wordBreak, kAttached))
                 break;
-            cluster.last = wordBreak;
+            Attach(cluster, next.codePoint, wordBreak);
             end += next.length;
         }
     }
@@ -199,7 +213,9 @@ void ReadClusterBefore(std::u16string_view text, std::size_t end, Cluster &clust
     std::size_t start = end - first.length;
     CharClass firstClass = ClassOf(first.codePoint);
     const WordBreak last = firstClass.wordBreak;
+    bool keycap = false;
     while (IsIn(firstClass.wordBreak, kAttached) && !BeginsStretch(text, start)) {
+        keycap = keycap || first.codePoint == kKeycap;
         const Decoded before = DecodeBefore(text, start);
         const CharClass beforeClass = ClassOf(before.codePoint);
         if (IsIn(beforeClass.wordBreak, kLineBreaks))
@@ -209,6 +225,8 @@ void ReadClusterBefore(std::u16string_view text, std::size_t end, Cluster &clust
         start -= before.length;
     }
     cluster = {start, end, first.codePoint, firstClass, last};
+    if (keycap)
+        Attach(cluster, kKeycap, last);
 }
 
 bool IsHyphen(char32_t codePoint)
@@ -240,23 +258,28 @@ bool JoinsAround(WordBreak before, const Cluster &middle, WordBreak after)
     return false;
 }
 
-// Whether `mark` begins a token behind `before` (or a stretch's edge) and
-// belongs to what follows it: a sign before a number ("+15", "-20%"), a
-// point before digits (".5") or a dash before letters ("-afk").
-bool IsLeadingMark(const Cluster &before, const Cluster &mark, const Cluster &after)
+// Whether `mark`, where it begins a token, belongs to what follows it, a
+// character of `after`: a sign before a number ("+15", "-20%"), a point before digits
+// (".5") or a dash before letters ("-afk").
+bool LeadsInto(char32_t mark, WordBreak after)
 {
-    if (!before.charClass.startsToken)
-        return false;
-    switch (mark.codePoint) {
+    switch (mark) {
     case U'+':
     case U'\u2212':
     case U'.':
-        return after.wordBreak() == Numeric;
+        return after == Numeric;
     case U'-':
-        return after.wordBreak() == Numeric || IsIn(after.wordBreak(), kLetters);
+        return after == Numeric || IsIn(after, kLetters);
     default:
         return false;
     }
+}
+
+// Whether `mark` begins a token behind `before` (or a stretch's edge) and
+// belongs to what follows it.
+bool IsLeadingMark(const Cluster &before, const Cluster &mark, const Cluster &after)
+{
+    return before.charClass.startsToken && LeadsInto(mark.codePoint, after.wordBreak());
 }
 
 // What the rules need to know of a segment beyond the clusters next to a
@@ -333,16 +356,57 @@ bool Joined(const Cluster &farBefore, const Cluster &before, const Cluster &afte
         && IsPercentSign(after.codePoint); // Percent, else WB999
 }
 
+// Where the prolonged sound marks before `end` begin, those with nothing
+// attached, going back from it.
+std::size_t StartOfProlongedSoundMarks(std::u16string_view text, std::size_t end)
+{
+    while (!BeginsStretch(text, end)) {
+        const Decoded character = DecodeBefore(text, end);
+        if (ClassOf(character.codePoint).run != Run::ProlongedSound)
+            break;
+        end -= character.length;
+    }
+    return end;
+}
+
+// Where the clusters of prolonged sound marks before `end` begin, those with
+// characters attached too, going back from it.
+std::size_t StartOfProlongedSoundClusters(std::u16string_view text, std::size_t end)
+{
+    Cluster before;
+    for (;;) {
+        end = StartOfProlongedSoundMarks(text, end);
+        if (BeginsStretch(text, end))
+            return end;
+        ReadClusterBefore(text, end, before);
+        if (before.run() != Run::ProlongedSound)
+            return end;
+        end = before.start;
+    }
+}
+
+// The kana that the prolonged sound marks which end at `end` go on: that of
+// the cluster before them, or katakana where it is no kana.
+Run KanaOfProlongedSoundMarks(std::u16string_view text, std::size_t end)
+{
+    const std::size_t start = StartOfProlongedSoundClusters(text, end);
+    if (BeginsStretch(text, start))
+        return Run::Katakana;
+    Cluster before;
+    ReadClusterBefore(text, start, before);
+    return IsKana(before.run()) ? before.run() : Run::Katakana;
+}
+
 /*
  * Whether the place between `before` and `after` is a break whatever the
  * text before `beyond` holds. The state there is taken as it joins the
  * most, but for what these clusters tell of it: whether the segment of
  * `before` holds more than punctuation, where the cluster before it is no
- * punctuation, and which kana a prolonged sound mark goes on, where the
- * cluster before it is none.
+ * punctuation; and which kana a prolonged sound mark goes on, found going
+ * back over the marks to the cluster before them.
  */
-bool SurelyBreaks(const Cluster &beyond, const Cluster &farBefore, const Cluster &before, const Cluster &after,
-    const Cluster &farAfter)
+bool SurelyBreaks(std::u16string_view text, const Cluster &beyond, const Cluster &farBefore, const Cluster &before,
+    const Cluster &after, const Cluster &farAfter)
 {
     State most {true, true, after.run()};
     if (before.run() == Run::Punctuation && !farBefore.IsEdge() && farBefore.run() != Run::Punctuation) {
@@ -354,17 +418,20 @@ bool SurelyBreaks(const Cluster &beyond, const Cluster &farBefore, const Cluster
         most.kana = before.run();
     else if (farBefore.run() != Run::ProlongedSound)
         most.kana = IsKana(farBefore.run()) ? farBefore.run() : Run::Katakana;
+    else
+        most.kana = KanaOfProlongedSoundMarks(text, farBefore.end);
     return !Joined(farBefore, before, after, farAfter, most);
 }
 
 /*
  * Runs of clusters that the rules join whatever is around them, and that
- * long texts without a break are mostly made of: letters and digits, with
- * what joins two of them between (JoinsAround), kanji, hiragana or katakana
- * with the prolonged sound marks that go on them (Japanese), the letters of
- * Thai and its like, blanks (WB3d), and punctuation while its segment holds
- * nothing else (punctuation runs), but for the signs, points and dashes
- * that may begin a token. Going over a run asks Joined nothing.
+ * long texts without a break are mostly made of: letters, digits and "_"
+ * and its like, with what joins two letters or digits between
+ * (JoinsAround), kanji, hiragana or katakana with the prolonged sound marks
+ * that go on them (Japanese), the letters of Thai and its like, blanks
+ * (WB3d), and punctuation while its segment holds nothing else
+ * (punctuation runs), up to a sign, point or dash that begins a token with
+ * what follows it. Going over a run asks Joined nothing.
  */
 enum class Kind { None, LettersAndDigits, Kanji, Hiragana, Katakana, SouthEastAsian, Blanks, Punctuation };
 
@@ -373,24 +440,35 @@ enum class Kind { None, LettersAndDigits, Kanji, Hiragana, Katakana, SouthEastAs
 constexpr std::array<Kind, 8> kKindsOfRuns = {Kind::None, Kind::Punctuation, Kind::Kanji, Kind::Hiragana,
     Kind::Katakana, Kind::None, Kind::SouthEastAsian, Kind::None};
 
-Kind KindOf(CharClass charClass, char32_t codePoint)
+Kind KindOf(CharClass charClass)
 {
     const Kind kind = kKindsOfRuns[static_cast<std::size_t>(charClass.run)];
-    if (kind == Kind::Punctuation) {
-        // Not the signs, points and dashes that may begin a token.
-        const bool mayLead = codePoint == U'+' || codePoint == U'-' || codePoint == U'\u2212' || codePoint == U'.';
-        return mayLead ? Kind::None : kind;
-    }
     if (kind != Kind::None || charClass.run == Run::ProlongedSound)
         return kind;
-    if (IsIn(charClass.wordBreak, kLettersAndDigits))
+    if (IsIn(charClass.wordBreak, kLettersAndDigits | SetOf(ExtendNumLet)))
         return Kind::LettersAndDigits;
     return charClass.wordBreak == WSegSpace ? Kind::Blanks : Kind::None;
 }
 
 Kind KindOf(const Cluster &cluster)
 {
-    return KindOf(cluster.charClass, cluster.codePoint);
+    return KindOf(cluster.charClass);
+}
+
+// Whether the sign, point or dash `mark` belongs to what follows it where it
+// begins a token: to the character at `end` or, where characters attach to
+// the mark, behind them. A run of punctuation goes on over a mark only where
+// it does not.
+bool MayLead(std::u16string_view text, char32_t mark, std::size_t end)
+{
+    while (!EndsStretch(text, end)) {
+        const Decoded next = DecodeAt(text, end);
+        const WordBreak wordBreak = ClassOf(next.codePoint).wordBreak;
+        if (!IsIn(wordBreak, kAttached))
+            return LeadsInto(mark, wordBreak);
+        end += next.length;
+    }
+    return false;
 }
 
 // The run of the kana of `kind`, which a prolonged sound mark behind it goes
@@ -409,28 +487,45 @@ Run KanaOf(Kind kind)
     }
 }
 
+// Whether a character of `charClass` is of the runs of `kind`: "_" and its
+// like join katakana as they join letters and digits (WB13a, WB13b).
+bool IsOf(Kind kind, CharClass charClass)
+{
+    return KindOf(charClass) == kind || (kind == Kind::Katakana && charClass.wordBreak == ExtendNumLet);
+}
+
 // Whether the rules join a character of `charClass` to the run of `kind`
 // whose last character is of `last`, whatever is around them; a prolonged
 // sound mark goes on any kana.
-bool GoesOn(Kind kind, WordBreak last, CharClass charClass, char32_t codePoint)
+bool GoesOn(Kind kind, WordBreak last, CharClass charClass)
 {
     if (kind == Kind::Blanks)
         return last == WSegSpace && charClass.wordBreak == WSegSpace;
-    return KindOf(charClass, codePoint) == kind || (charClass.run == Run::ProlongedSound && KanaOf(kind) != Run::None);
+    return IsOf(kind, charClass) || (charClass.run == Run::ProlongedSound && KanaOf(kind) != Run::None);
 }
 
-// Where the run of `last` (of `kind`) ends, going forward from it.
+// Where the run of `last` (of `kind`) ends, going forward from it; a run of
+// punctuation ends before a sign, point or dash that begins a token with
+// what follows it.
 std::size_t EndOfRun(std::u16string_view text, const Cluster &last, Kind kind)
 {
     WordBreak lastWordBreak = last.last;
-    WordBreak baseWordBreak = last.wordBreak();
+    CharClass base = last.charClass;
+    std::size_t baseStart = last.start;
     std::size_t end = last.end;
     while (!EndsStretch(text, end)) {
         const Decoded character = DecodeAt(text, end);
         const CharClass charClass = ClassOf(character.codePoint);
-        if (IsIn(charClass.wordBreak, kAttached) || GoesOn(kind, lastWordBreak, charClass, character.codePoint)) {
-            if (!IsIn(charClass.wordBreak, kAttached))
-                baseWordBreak = charClass.wordBreak;
+        if (character.codePoint == kKeycap && kind == Kind::Punctuation)
+            return baseStart;
+        if (IsIn(charClass.wordBreak, kAttached)
+            || (GoesOn(kind, lastWordBreak, charClass)
+                && !(kind == Kind::Punctuation && base.startsToken
+                    && MayLead(text, character.codePoint, end + character.length)))) {
+            if (!IsIn(charClass.wordBreak, kAttached)) {
+                base = charClass;
+                baseStart = end;
+            }
             lastWordBreak = charClass.wordBreak;
             end += character.length;
             continue;
@@ -451,23 +546,11 @@ std::size_t EndOfRun(std::u16string_view text, const Cluster &last, Kind kind)
             if (!IsIn(afterClass.wordBreak, kAttached))
                 break;
         }
-        if (KindOf(afterClass, after.codePoint) != kind || !JoinsAround(baseWordBreak, middle, afterClass.wordBreak))
+        if (KindOf(afterClass) != kind || !JoinsAround(base.wordBreak, middle, afterClass.wordBreak))
             break;
-        baseWordBreak = lastWordBreak = afterClass.wordBreak;
+        base = afterClass;
+        lastWordBreak = afterClass.wordBreak;
         end = next + after.length;
-    }
-    return end;
-}
-
-// Where the prolonged sound marks before `end` begin, those with nothing
-// attached, going back from it.
-std::size_t StartOfProlongedSoundMarks(std::u16string_view text, std::size_t end)
-{
-    while (!BeginsStretch(text, end)) {
-        const Decoded character = DecodeBefore(text, end);
-        if (ClassOf(character.codePoint).run != Run::ProlongedSound)
-            break;
-        end -= character.length;
     }
     return end;
 }
@@ -476,9 +559,13 @@ std::size_t StartOfProlongedSoundMarks(std::u16string_view text, std::size_t end
 // EndOfRun goes forward; for punctuation, at its second cluster, as what
 // stands before the run may have taken the first into its segment
 // (SurelyBreaks), and with nothing attached. Prolonged sound marks go on
-// the run where a kana of its kind is before them.
+// the run where a kana of its kind is before them. A sign, point or dash
+// that may begin a token with what follows it may break from the run
+// before it: from it, the run is not gone back over.
 std::size_t StartOfRun(std::u16string_view text, const Cluster &first, Kind kind)
 {
+    if (kind == Kind::Punctuation && MayLead(text, first.codePoint, first.end))
+        return first.start;
     std::size_t start = first.start;
     WordBreak firstWordBreak = first.wordBreak();
     Cluster before;
@@ -487,7 +574,7 @@ std::size_t StartOfRun(std::u16string_view text, const Cluster &first, Kind kind
         const Decoded character = DecodeBefore(text, start);
         const CharClass charClass = ClassOf(character.codePoint);
         // A character of the run with nothing attached, the most common.
-        if (!IsIn(charClass.wordBreak, kAttached) && KindOf(charClass, character.codePoint) == kind) {
+        if (!IsIn(charClass.wordBreak, kAttached) && IsOf(kind, charClass)) {
             start -= character.length;
             firstWordBreak = charClass.wordBreak;
             continue;
@@ -495,23 +582,24 @@ std::size_t StartOfRun(std::u16string_view text, const Cluster &first, Kind kind
         if (kind == Kind::Punctuation)
             break;
         // Prolonged sound marks behind a kana of the run go on it.
-        if (charClass.run == Run::ProlongedSound) {
-            const std::size_t marks = StartOfProlongedSoundMarks(text, start);
-            if (KanaOf(kind) == Run::None || BeginsStretch(text, marks))
-                break;
-            const Decoded kana = DecodeBefore(text, marks);
-            if (KindOf(ClassOf(kana.codePoint), kana.codePoint) != kind)
-                break;
-            start = marks - kana.length;
-            continue;
+        if (KanaOf(kind) != Run::None
+            && (charClass.run == Run::ProlongedSound || IsIn(charClass.wordBreak, kAttached))) {
+            if (const std::size_t marks = StartOfProlongedSoundClusters(text, start); marks < start) {
+                if (BeginsStretch(text, marks))
+                    break;
+                ReadClusterBefore(text, marks, before);
+                if (!IsOf(kind, before.charClass))
+                    break;
+                start = before.start;
+                continue;
+            }
         }
         // What may join two letters or digits, with nothing attached.
         if (kind == Kind::LettersAndDigits && !BeginsStretch(text, start - character.length)) {
             const Cluster middle {start - character.length, start, character.codePoint, charClass, charClass.wordBreak};
             const Decoded farCharacter = DecodeBefore(text, middle.start);
             const CharClass farClass = ClassOf(farCharacter.codePoint);
-            if (KindOf(farClass, farCharacter.codePoint) == kind
-                && JoinsAround(farClass.wordBreak, middle, firstWordBreak)) {
+            if (KindOf(farClass) == kind && JoinsAround(farClass.wordBreak, middle, firstWordBreak)) {
                 start = middle.start - farCharacter.length;
                 firstWordBreak = farClass.wordBreak;
                 continue;
@@ -519,7 +607,7 @@ std::size_t StartOfRun(std::u16string_view text, const Cluster &first, Kind kind
         }
         // The same with characters attached.
         ReadClusterBefore(text, start, before);
-        if (KindOf(before) == kind && (kind != Kind::Blanks || before.last == WSegSpace)) {
+        if (IsOf(kind, before.charClass) && (kind != Kind::Blanks || before.last == WSegSpace)) {
             start = before.start;
             firstWordBreak = before.wordBreak();
             continue;
@@ -623,7 +711,7 @@ void ReadAroundTheClick(std::u16string_view text, std::size_t index, Clusters &c
             const WordBreak wordBreak = ClassOf(next.codePoint).wordBreak;
             if (!IsIn(wordBreak, kAttached))
                 break;
-            clicked.last = wordBreak;
+            Attach(clicked, next.codePoint, wordBreak);
             clicked.end += next.length;
         }
     }
@@ -684,11 +772,14 @@ std::optional<Known> BackToASureBreak(std::u16string_view text, Clusters &cluste
             return std::nullopt;
         }
         std::size_t start = clusters[0].start;
-        const Kind kind = KindOf(clusters[0]);
+        // A "_" behind katakana is gone back over with them.
+        const Kind kind = clusters[0].wordBreak() == ExtendNumLet && clusters[-1].wordBreak() == Katakana
+            ? Kind::Katakana
+            : KindOf(clusters[0]);
         if (clusters[0].run() == Run::ProlongedSound) {
             // Over prolonged sound marks, which join each other, to the kana
             // before them, which they join.
-            start = std::min(start, StartOfProlongedSoundMarks(text, clusters[0].end));
+            start = StartOfProlongedSoundClusters(text, clusters[0].end);
         } else if (kind != Kind::None) {
             start = StartOfRun(text, clusters[0], kind);
         }
@@ -700,7 +791,7 @@ std::optional<Known> BackToASureBreak(std::u16string_view text, Clusters &cluste
                 known->isWord = known->isWord || IsWord(clusters[0]);
             continue;
         }
-        if (SurelyBreaks(clusters[-3], clusters[-2], clusters[-1], clusters[0], clusters[1]))
+        if (SurelyBreaks(text, clusters[-3], clusters[-2], clusters[-1], clusters[0], clusters[1]))
             return behindNoPunctuation && first ? std::nullopt : known;
         const bool surelyJoins = inPunctuation ? ++punctuationPlaces == 1 && KindOf(clusters[-1]) == Kind::Punctuation
                                                : SurelyJoins(clusters[-2], clusters[-1], clusters[0], clusters[1]);
@@ -724,8 +815,12 @@ std::optional<Known> BackToASureBreak(std::u16string_view text, Clusters &cluste
 Segment SegmentFrom(std::u16string_view text, std::size_t index, Clusters &clusters, State state, Segment segment)
 {
     while (!clusters[1].IsEdge()) {
-        if (const Kind kind = KindOf(clusters[0]);
-            kind != Kind::None && (kind != Kind::Punctuation || state.onlyPunctuation)) {
+        Kind kind = KindOf(clusters[0]);
+        if (clusters[0].run() == Run::ProlongedSound && IsKana(state.kana)) {
+            // A prolonged sound mark is in the run of the kana it goes on.
+            kind = kKindsOfRuns[static_cast<std::size_t>(state.kana)];
+        }
+        if (kind != Kind::None && (kind != Kind::Punctuation || state.onlyPunctuation)) {
             if (const std::size_t end = EndOfRun(text, clusters[0], kind); end > clusters[0].end) {
                 // A run's clusters join, and leave the state as its last.
                 ReadClusterBefore(text, end, clusters[0]);

@@ -34,8 +34,10 @@ std::size_t MarkupLengthAt(std::u16string_view text, std::size_t position);
  *   a line or behind markup, or behind white space (a no-break space too),
  *   an opening bracket or quotation mark (Unicode's Ps and Pi) or a '"'.
  *   "+15", "-20%", "(+10%)" is "(", "+10%", ")", ".5", ".05%", "-afk",
- *   "-co", "-x3". Elsewhere the sign is an operator and stands apart:
- *   "2+10", "lvl*2+10", and "70-80" is one number by the hyphens.
+ *   "-co", "-x3". Elsewhere the sign is cut as UAX #29 and the other
+ *   tailorings cut it: an operator apart in "2+10" and "lvl*2+10", part of
+ *   a punctuation run in "Armor:+5" (":+"), and "70-80" is one number by
+ *   the hyphens.
  * - Percent: a percent sign (% U+FF05 U+066A) right behind a number, or
  *   behind it and one no-break space (U+00A0 U+202F), belongs to it, and the
  *   number ends behind it: "50%", "6.67%", "１０％", "١٥٠٪", "50 %", and "50%!"
@@ -44,8 +46,8 @@ std::size_t MarkupLengthAt(std::u16string_view text, std::size_t position);
  *   digit on either side, joins two letters or two digits only (the French
  *   "1 000"), and a percent sign to a number: a number never begins or ends
  *   in an invisible space ("50 Gold" is "50", " ", "Gold").
- * - Colon: a colon (: U+FE55 U+FF1A) joins no letters, as in CLDR's and
- *   ICU's root rules: "Dmg:int" is "Dmg", ":", "int".
+ * - Colon: a colon (: U+FE13 U+FE55 U+FF1A) joins no letters, as in CLDR's
+ *   and ICU's root rules: "Dmg:int" is "Dmg", ":", "int".
  * - Hyphen and slash: a hyphen (- U+2010 U+2011) between two letters joins
  *   them ("Tsufuru-jin"), and a hyphen or a slash between two numbers joins
  *   them ("70-80", "50/75/100", "2.5-3.5"); elsewhere they stand apart
@@ -53,13 +55,15 @@ std::size_t MarkupLengthAt(std::u16string_view text, std::size_t position);
  * - Punctuation runs: a run of punctuation and symbols is one segment ("...",
  *   "!!!!", "<---"), where it is not part of a word or number already (the
  *   "." in "2.5", the "'" in "Goku's", the "%" in "50%"). Emoji are not
- *   symbols here, nor are flags: "🔥💧" is "🔥", "💧", as in UAX #29.
+ *   symbols here, nor are flags and keycaps ("#️⃣"): "🔥💧" is "🔥", "💧",
+ *   as in UAX #29.
  * - Japanese: a run of kanji, a run of hiragana and a run of katakana are
  *   segments of their own, as editors without a dictionary cut Japanese:
  *   "は魔法ダメージを与える" is "は", "魔法", "ダメージ", "を", "与", "える". Kanji
  *   are the ideographs of any script (Han, and Tangut and its like) with the
- *   iteration mark 々; a run of them alone, as Chinese is written, is one
- *   segment ("火焰之王的攻击力"), so no text needs to be told Japanese. The
+ *   iteration mark 々, and join no letter or digit ("時々10%" is "時々",
+ *   "10%"); a run of them alone, as Chinese is written, is one segment
+ *   ("火焰之王的攻击力"), so no text needs to be told Japanese. The
  *   prolonged sound mark ー and the other kana marks of no script (ｰ, 〱 to
  *   〵, ゛゜, ゠) go on the kana before them, whichever it is ("すごーい",
  *   "ラーメン"); where none is before them, they are katakana. Katakana

@@ -120,6 +120,13 @@ const Case kCases[] = {
     // word of prolonged sound marks, which go on the kana before them.
     {"KanjiAndKana", [] { return InTheMiddle(Repeated(u"", u"魔法ダメージを与える")); }, false},
     {"ProlongedSoundMarks", [] { return InTheMiddle(Repeated(u"カ", u"ー")); }},
+    {"ProlongedSoundMarksAlone", [] { return InTheMiddle(Repeated(u"", u"ー")); }},
+    // Signs, points and dashes that begin no token: a run of punctuation,
+    // as a line of dashes is.
+    {"Dashes", [] { return InTheMiddle(Repeated(u"", u"-")); }},
+    {"BracketsAndSigns", [] { return InTheMiddle(Repeated(u"", u"(+")); }},
+    {"Underscores", [] { return InTheMiddle(Repeated(u"", u"_")); }},
+    {"KatakanaAndUnderscores", [] { return InTheMiddle(Repeated(u"", u"カ_")); }},
     // The "!" behind a number of a million digits and its "%": a segment of
     // one character, which must not cost a scan of the number.
     {"PercentAfterALongNumber",

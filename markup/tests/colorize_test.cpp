@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,10 +46,9 @@ template <typename Char> std::basic_string<Char> In(std::string_view utf8)
 // The coloured text made the other way: the command's tag ends inserted one
 // after the other.
 template <typename Char>
-std::basic_string<Char> InsertTagEnds(
-    std::basic_string<Char> text, const ColorCommand<Char> &command, std::size_t count = SIZE_MAX)
+std::basic_string<Char> InsertTagEnds(std::basic_string<Char> text, const ColorCommand<Char> &command)
 {
-    for (std::size_t i = 0; i < std::min(count, command.tagEndCount()); ++i)
+    for (std::size_t i = 0; i < command.tagEndCount(); ++i)
         text.insert(command.tagEnd(i).position, command.tagEnd(i).text);
     return text;
 }
@@ -245,17 +242,6 @@ TYPED_TEST(ColorizeTextTest, AgreesWithThePlainScan)
         command.UncolorInPlace(inPlace);
         inPlace.resize(wide.size());
         ASSERT_EQ(inPlace, wide) << "round " << round;
-        // Part-way: the first of the tag ends, as a text holds them where a
-        // command went in or out only so far.
-        const std::size_t tagEnds = below(command.tagEndCount() + 1);
-        const auto partly = InsertTagEnds(wide, command, tagEnds);
-        ASSERT_EQ(command.growth(tagEnds), partly.size() - wide.size()) << "round " << round;
-        inPlace.resize(wide.size() + command.growth(tagEnds));
-        command.ColorInPlace(inPlace, tagEnds);
-        ASSERT_EQ(inPlace, partly) << "round " << round << ", " << tagEnds << " tag ends";
-        command.UncolorInPlace(inPlace, tagEnds);
-        inPlace.resize(wide.size());
-        ASSERT_EQ(inPlace, wide) << "round " << round << ", " << tagEnds << " tag ends";
     }
 }
 

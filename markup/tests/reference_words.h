@@ -74,6 +74,9 @@ inline std::vector<Cluster> ClustersOf(std::u16string_view text, std::size_t sta
         if (attached && !clusters.empty() && !IsAnyOf(clusters.back().charClass.wordBreak, {CR, LF, Newline})) {
             clusters.back().end += character.length;
             clusters.back().last = charClass.wordBreak;
+            // A keycap is an emoji, even on punctuation.
+            if (character.codePoint == U'\u20E3' && clusters.back().charClass.run == Run::Punctuation)
+                clusters.back().charClass.run = Run::None;
         } else {
             clusters.push_back(
                 {position, position + character.length, character.codePoint, charClass, charClass.wordBreak});

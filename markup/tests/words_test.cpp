@@ -152,6 +152,13 @@ TEST(WordAt, SignsAndPointsThatStartANumber)
         u"«+-»5",
         u"«2»..5",
         u"Ende«...»5",
+        u"Armor«:+»5",
+        u"Armor:+«5»",
+        // A run of punctuation goes on up to a sign that begins a number.
+        u"«!!(»-5",
+        u"!!(«-5»",
+        u"«-----»",
+        u"«(-(-(»-5",
     });
 }
 
@@ -183,6 +190,7 @@ TEST(WordAt, WordsWithApostrophesAndHyphens)
         u"Dmg:«int»*lvl*2+10",
         u"«Damage»: 50",
         u"«Dmg»\uFF1Aint",
+        u"«Dmg»\uFE13int",
         // A hyphen or slash that does not stand between two letters or two
         // numbers stands apart.
         u"«Str»/Agi",
@@ -223,6 +231,10 @@ TEST(WordAt, RunsOfPunctuationBlanksAndEmoji)
         u"«❤️»",
         u"«👍🏽» gut",
         u"«1\uFE0F\u20E3» Stufe",
+        u"«#\uFE0F\u20E3»#\uFE0F\u20E3",
+        u"#\uFE0F\u20E3«*\uFE0F\u20E3»",
+        u"«!!»#\uFE0F\u20E3",
+        u"!!«#\uFE0F\u20E3»!",
         u"«🇩🇪»🇫🇷",
         u"🇩🇪«🇫🇷»",
         u"🇩🇪🇫🇷«🇮»",
@@ -247,6 +259,11 @@ TEST(WordAt, ScriptsWrittenWithoutSpaces)
         u"«ひらがな»カタカナ",
         u"ひらがな«カタカナ»",
         u"«時々»は",
+        // Kanji, the iteration mark too, join no letter or digit.
+        u"時々«10%»の確率で",
+        u"«日々»2回",
+        u"«人々»abc",
+        u"a«々人»",
         u"«すごーい»。",
         u"«ラーメン»を",
         u"«ーカ»",
@@ -434,7 +451,8 @@ TEST(WordAt, CutsRandomTextsAsTheReferenceDoes)
 TEST(WordAt, CutsLongRunsAsTheReferenceDoes)
 {
     const std::u16string_view runs[] = {u"ab", u"1.", u"a'", u"\u05D0\"", u"!", u"|", u" ", u"火", u"すー", u"カーは",
-        u"🇩🇪", u"🇩", u"(+", u"%", u"!-", u"-!!", u"-a", u"a\u0301", u"ก", u"1\u202F"};
+        u"🇩🇪", u"🇩", u"(+", u"%", u"!-", u"-!!", u"-a", u"a\u0301", u"ก", u"1\u202F", u"-", u".", u"(-\u0301", u"ー",
+        u"ー\uFE0F", u"はーーカーー", u"_", u"カ_", u"ー_", u"時々", u"!#\uFE0F\u20E3"};
     for (const std::u16string_view run : runs) {
         for (const std::u16string_view around : {u"", u"x", u" ", u"5", u"|r", u"!", u"\u0301"}) {
             const std::u16string text
@@ -617,7 +635,7 @@ bool IsNoBreakSpace(char32_t c)
 
 bool IsColon(char32_t c)
 {
-    return c == U':' || c == U'\uFE55' || c == U'\uFF1A';
+    return c == U':' || c == U'\uFE13' || c == U'\uFE55' || c == U'\uFF1A';
 }
 
 // A line of the file: its characters, and which of the places between them
