@@ -25,6 +25,7 @@
 #include <QtGlobal>
 #include <QtMath>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <utility>
@@ -57,11 +58,33 @@ bool ReplacesWholeText(std::size_t textLength, const markup::ColorCommand<char16
     return 700 * command.tagEndCount() > textLength;
 }
 
+// Whether QPlainTextEdit puts the text of `key` in, as Qt 6.4 decides it
+// (QInputControl::isAcceptableInput): a printable character, a format
+// character (a joiner, a direction mark) also with Ctrl held, a private-use
+// character, a character outside the BMP, and a tab, with any modifiers but
+// Ctrl or Ctrl+Shift; Enter and Shift+Enter break the line.
+bool TypesText(const QKeyEvent *key)
+{
+    if (key->matches(QKeySequence::InsertParagraphSeparator) || key->matches(QKeySequence::InsertLineSeparator))
+        return true;
+    const QString text = key->text();
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    if (first.category() == QChar::Other_Format)
+        return true;
+    if (key->modifiers() == Qt::ControlModifier || key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    return first.isPrint() || first.category() == QChar::Other_PrivateUse
+        || (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()) || first == u'\t';
+}
+
 // What a key does to the text: the kind of its edit for the undo history,
 // the message that refuses it where memory is short (none for a key that
-// edits nothing), and how much it may take out and put in, as the box asks
-// for the memory before Qt makes the change. A paste asks for its own once
-// the pasted text is known (insertFromMimeData).
+// edits nothing: QPlainTextEdit edits the text on the keys named here and on
+// those whose text it types, TypesText), and how much it may take out and put
+// in, as the box asks for the memory before Qt makes the change. A paste asks
+// for its own once the pasted text is known (insertFromMimeData).
 struct KeyEdit {
     form1::UndoHistory::EditKind kind;
     std::string_view refusal;
@@ -80,19 +103,23 @@ KeyEdit KeyEditOf(const QKeyEvent *key, const QTextCursor &cursor, bool overtypi
         return {Kind::Other, form1::kCutRefused, marking, 0};
     // Without a marking, a deletion takes out at most the paragraph (a
     // word, or the line break at its end).
-    const std::size_t deleted = marked ? marking : static_cast<std::size_t>(cursor.block().length());
-    if (key->matches(QKeySequence::DeleteStartOfWord) || key->key() == Qt::Key_Backspace)
+    const auto paragraph = static_cast<std::size_t>(cursor.block().length());
+    const std::size_t deleted = marked ? marking : paragraph;
+    if (key->matches(QKeySequence::DeleteStartOfWord) || key->matches(QKeySequence::Backspace)
+        || key->key() == Qt::Key_Backspace)
         return {form1::KindOfKeyEdit(Kind::DeletingBackward, marked), form1::kDeleteRefused, deleted, 0};
     if (key->matches(QKeySequence::DeleteEndOfWord) || key->matches(QKeySequence::Delete))
         return {form1::KindOfKeyEdit(Kind::DeletingForward, marked), form1::kDeleteRefused, deleted, 0};
-    const QString text = key->text();
-    const bool typed = !text.isEmpty() && (text.front().isPrint() || text.front() == QLatin1Char('\r'))
-        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (!typed)
+    // Deleting to the end of the line (Ctrl+K on X11) takes out from the
+    // marking's anchor to the end of the caret's paragraph.
+    if (key->matches(QKeySequence::DeleteEndOfLine))
+        return {form1::KindOfKeyEdit(Kind::DeletingForward, marked), form1::kDeleteRefused, marking + paragraph, 0};
+    if (!TypesText(key))
         return {Kind::Other, {}, 0, 0};
     // Overtyping takes out the character behind the caret.
+    const auto typed = static_cast<std::size_t>(std::max<qsizetype>(key->text().size(), 1));
     return {form1::KindOfKeyEdit(overtyping ? Kind::Overtyping : Kind::Typing, marked), form1::kTypingRefused,
-        marked ? marking : 2, static_cast<std::size_t>(text.size())};
+        marked ? marking : 2, typed};
 }
 
 // The character of `line` whose glyph holds the pixel column `column`, where
@@ -156,7 +183,8 @@ public:
         : memo_(memo)
         , outer_(memo->step_)
         , kind_(kind)
-        , refusal_(refusal)
+        // An error box never goes without its message.
+        , refusal_(refusal.empty() ? form1::kOutOfMemory : refusal)
         , before_(memo->CurrentPlace())
     {
         if (outer_ == nullptr)

@@ -21,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 
 // The Qt window's own: its widgets, Qt's dialogs and clipboard, and the keys
 // and menus of QPlainTextEdit. What both windows do alike is in the
@@ -71,6 +72,34 @@ private:
     int failures_ = 0;
 };
 
+// A tooltip as the game has them, and the place in it where the keys of a
+// test are pressed: the caret inside "attack".
+constexpr std::u16string_view kTooltip = u"|cffffcc00Goku's|r attack deals +15 damage.\nTsufuru-jin -afk 2.5";
+constexpr int kInAttack = 22;
+
+// A key as the keyboard sends it, with its text.
+struct Key {
+    const char *name;
+    QKeyCombination combination;
+    QString text;
+};
+
+// Keys that QPlainTextEdit types the text of.
+const Key kTypingKeys[] = {
+    {"x", Qt::Key_X, QStringLiteral("x")},
+    {"emoji", Qt::Key_unknown, QStringLiteral("\U0001F600")},
+    {"ZWNJ", Qt::Key_unknown, QStringLiteral("\u200C")},
+    {"ZWNJ with Ctrl+Shift", Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_unknown, QStringLiteral("\u200C")},
+    {"private use", Qt::Key_unknown, QStringLiteral("\uE000")},
+    {"Alt+a", Qt::AltModifier | Qt::Key_A, QStringLiteral("a")},
+};
+
+void AddKeyColumns()
+{
+    QTest::addColumn<QKeyCombination>("combination");
+    QTest::addColumn<QString>("text");
+}
+
 } // namespace
 
 class TestForm1 : public QObject {
@@ -87,6 +116,11 @@ private slots:
     void shiftEnterBreaksTheLineAsEnterDoes();
     void copyKeepsEveryCharacter();
     void pastingNothingKeepsTheText();
+    void everyEditingKeyAsksForMemory_data();
+    void everyEditingKeyAsksForMemory();
+    void everyTypedCharacterJoinsTheRun();
+    void typingThatCannotBeRecordedIsTakenBack_data();
+    void typingThatCannotBeRecordedIsTakenBack();
     void menuUndoBringsBackThePlace();
     void commandThatCannotBeTakenBackSaysWhatItLeft_data();
     void commandThatCannotBeTakenBackSaysWhatItLeft();
@@ -97,6 +131,15 @@ private slots:
 
 private:
     void click(const char *button) { driver->Click(button); }
+    // Presses and releases `key` on the box, with `text`, as the keyboard
+    // sends them.
+    void press(QKeyCombination key, const QString &text)
+    {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key.key(), key.keyboardModifiers(), text);
+            QApplication::sendEvent(memo, &event);
+        }
+    }
     QString boxText() const { return memo->Text(); }
 
     std::unique_ptr<FormDriver> driver;
@@ -190,6 +233,106 @@ void TestForm1::pastingNothingKeepsTheText()
     QGuiApplication::clipboard()->setMimeData(new QMimeData);
     QTest::keySequence(memo, QKeySequence::Paste);
     QCOMPARE(boxText(), QStringLiteral("keep me"));
+}
+
+// Every key with which QPlainTextEdit edits the text asks for memory first:
+// the characters that it types, and the deleting keys of the platform (Ctrl+K
+// on X11 deletes to the end of the line). Refused, the text and the history
+// stay; with the memory, the key edits, and undo takes it back.
+void TestForm1::everyEditingKeyAsksForMemory_data()
+{
+    AddKeyColumns();
+    QTest::addColumn<QString>("message");
+    for (const Key &key : kTypingKeys)
+        QTest::newRow(key.name) << key.combination << key.text << FromUtf8(form1::kTypingRefused);
+    for (const QKeySequence::StandardKey deletion :
+        {QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine}) {
+        for (const QKeySequence &keys : QKeySequence::keyBindings(deletion))
+            QTest::newRow(qPrintable(keys.toString())) << keys[0] << QString() << FromUtf8(form1::kDeleteRefused);
+    }
+}
+
+void TestForm1::everyEditingKeyAsksForMemory()
+{
+    QFETCH(QKeyCombination, combination);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    bool starved = false;
+    driver->StartWindow({.haveMemory = [&starved](std::span<const std::size_t>) { return !starved; }});
+    memo = driver->memo;
+    driver->Paste(kTooltip);
+    driver->MarkWithKeyboard(kInAttack, kInAttack);
+    starved = true;
+    press(combination, text);
+    starved = false;
+    QCOMPARE(driver->DrainErrors(), std::vector<std::string> {message.toStdString()});
+    QCOMPARE(boxText(), FromUtf16(kTooltip));
+    QCOMPARE(memo->document()->toPlainText(), boxText());
+    QCOMPARE(memo->textCursor().position(), kInAttack);
+
+    press(combination, text);
+    QVERIFY(boxText() != FromUtf16(kTooltip));
+    driver->Undo();
+    QCOMPARE(boxText(), FromUtf16(kTooltip));
+    driver->Undo();
+    QCOMPARE(boxText(), QString());
+    QCOMPARE(driver->DrainErrors(), std::vector<std::string> {});
+}
+
+// Characters typed one after the other are one step, whatever they are.
+void TestForm1::everyTypedCharacterJoinsTheRun()
+{
+    driver->Paste(kTooltip);
+    driver->MarkWithKeyboard(kInAttack, kInAttack);
+    QString typed;
+    for (const Key &key : kTypingKeys) {
+        press(key.combination, key.text);
+        typed += key.text;
+    }
+    QCOMPARE(boxText(), FromUtf16(kTooltip).insert(kInAttack, typed));
+    driver->Undo();
+    QCOMPARE(boxText(), FromUtf16(kTooltip));
+}
+
+// Where the memory for recording a typed character runs out after Qt has
+// put it in, the box takes it out again and says so.
+void TestForm1::typingThatCannotBeRecordedIsTakenBack_data()
+{
+    AddKeyColumns();
+    for (const Key &key : kTypingKeys)
+        QTest::newRow(key.name) << key.combination << key.text;
+}
+
+void TestForm1::typingThatCannotBeRecordedIsTakenBack()
+{
+    if (!GLINTMARK_FAILS_MALLOC)
+        QSKIP("the box's copy of the text comes from malloc, which fails here only with glibc and no sanitizer");
+    QFETCH(QKeyCombination, combination);
+    QFETCH(QString, text);
+    driver->StartWindow({.haveMemory = [](std::span<const std::size_t>) { return true; }});
+    memo = driver->memo;
+    // The box's copy is too long for a large block to hold it, its lines
+    // short enough for their layout to need none.
+    std::u16string lines(kTooltip);
+    for (int line = 0; line < 20'000; ++line)
+        lines += u"\nthe footman attacks the grunt for 12 damage, again and again.";
+    driver->Paste(lines);
+    // The document's own text has room to grow after a character typed;
+    // the box's copy has just the room for its text.
+    driver->MarkWithKeyboard(kInAttack, kInAttack);
+    driver->Type(u"!");
+    const QString before = boxText();
+    {
+        const failing_allocator::Armed noLargeBlocks(0, LayoutThatRunsOut::kLargeBlock);
+        press(combination, text);
+    }
+    // The box takes the character out once Qt is done with the key.
+    QCoreApplication::processEvents();
+    QCOMPARE(driver->DrainErrors(), std::vector<std::string> {std::string(form1::kTypingRefused)});
+    QCOMPARE(boxText(), before);
+    QCOMPARE(memo->document()->toPlainText(), before);
+    driver->Undo();
+    QCOMPARE(boxText(), FromUtf16(lines));
 }
 
 // Ctrl+Y redoes as Ctrl+Shift+Z does (the contract's redo), on every desktop,
