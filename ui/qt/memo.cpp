@@ -204,6 +204,9 @@ public:
             waiting_.reset();
         }
         if (refused_) {
+            // Qt may have moved the caret before it asked for the edit (a
+            // middle click moves it to the click, then pastes).
+            memo_->ShowPlace(before_);
             TApplication::Reported([this] { throw form1::WindowError(refusal_); });
         } else if (edit_) {
             TApplication::Reported([this] {

@@ -119,6 +119,7 @@ private slots:
     void everyEditingKeyAsksForMemory_data();
     void everyEditingKeyAsksForMemory();
     void everyTypedCharacterJoinsTheRun();
+    void refusedMiddleClickKeepsTheMarking();
     void typingThatCannotBeRecordedIsTakenBack_data();
     void typingThatCannotBeRecordedIsTakenBack();
     void menuUndoBringsBackThePlace();
@@ -292,6 +293,27 @@ void TestForm1::everyTypedCharacterJoinsTheRun()
     QCOMPARE(boxText(), FromUtf16(kTooltip).insert(kInAttack, typed));
     driver->Undo();
     QCOMPARE(boxText(), FromUtf16(kTooltip));
+}
+
+// A middle click moves the caret to the click before it pastes the X11
+// selection there; refused, the paste leaves the marking where it was.
+void TestForm1::refusedMiddleClickKeepsTheMarking()
+{
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("no X11 selection for a middle click to paste (Qt's offscreen platform)");
+    bool starved = false;
+    driver->StartWindow({.haveMemory = [&starved](std::span<const std::size_t>) { return !starved; }});
+    memo = driver->memo;
+    driver->Paste(kTooltip);
+    QGuiApplication::clipboard()->setText(QStringLiteral("-afk"), QClipboard::Selection);
+    driver->MarkWithKeyboard(19, 25);
+    starved = true;
+    driver->clickWith(Qt::MiddleButton, driver->pointAt(40));
+    starved = false;
+    QCOMPARE(driver->DrainErrors(), std::vector<std::string> {std::string(form1::kPasteRefused)});
+    QCOMPARE(boxText(), FromUtf16(kTooltip));
+    QCOMPARE(memo->textCursor().anchor(), 19);
+    QCOMPARE(memo->textCursor().position(), 25);
 }
 
 // Where the memory for recording a typed character runs out after Qt has
