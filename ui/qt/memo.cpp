@@ -579,7 +579,13 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
         try {
             history_.RecordCommand(std::move(step), before, after);
         } catch (...) {
-            SetTags(command, false);
+            try {
+                SetTags(command, false);
+            } catch (const std::bad_alloc &) {
+                // Every tag is in the text, which no step of the history
+                // knows.
+                throw form1::WindowError(form1::kStepNotTakenBack);
+            }
             throw;
         }
     } catch (const std::bad_alloc &) {
