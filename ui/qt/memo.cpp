@@ -48,6 +48,13 @@ QString DocumentText(QTextDocument *document, std::size_t start, std::size_t len
     return WithLineFeeds(cursor.selectedText());
 }
 
+// The document's character at `position`, "\n" between lines.
+QChar DocumentCharacter(const QTextDocument *document, int position) noexcept
+{
+    const QChar character = document->characterAt(position);
+    return character == QChar::ParagraphSeparator ? QChar(u'\n') : character;
+}
+
 // Whether a command has so many tags for the length of its text that the
 // document takes them faster as its whole new text than one by one. Putting
 // one end of a tag in or taking it out costs about what 700 characters of a
@@ -450,7 +457,8 @@ bool TMemo::HaveMemory(std::size_t bytes) const
 // or, where there are many, as the whole new text. Where memory runs out
 // half-way, what was done is undone, and std::bad_alloc says so; where even
 // that fails, the box holds what the document holds, and a WindowError with
-// kStepPartlyDone says so.
+// kStepPartlyDone says so, or with kStepNotTakenBack where the document lost
+// its text to a whole new one that it could not take.
 void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
 {
     const form1::ScopedFlag changing(changingText_);
@@ -474,7 +482,21 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
         try {
             document()->setPlainText(text_);
         } catch (...) {
+            // QTextDocument::setPlainText (Qt 6.4) leaves its edit block open
+            // where it fails before its whole new text is in, and the
+            // document then reports no change again until it is closed; its
+            // end may fail once more. By then the document may have lost its
+            // old text too.
+            if (!DocumentHolds(text_)) {
+                try {
+                    QTextCursor(document()).endEditBlock();
+                } catch (...) { }
+            }
             changeCopy(!in);
+            if (!DocumentHolds(text_)) {
+                FollowDocument();
+                throw form1::WindowError(form1::kStepNotTakenBack);
+            }
             throw;
         }
         return;
@@ -553,14 +575,24 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
 // ran out. No part of a command makes the text longer than all of it.
 void TMemo::FollowDocument() noexcept
 {
-    const QTextDocument *shown = document();
-    const int length = shown->characterCount() - 1;
+    const int length = document()->characterCount() - 1;
     text_.resize(length);
     QChar *copy = text_.data();
-    for (int position = 0; position < length; ++position) {
-        const QChar character = shown->characterAt(position);
-        copy[position] = character == QChar::ParagraphSeparator ? QChar(u'\n') : character;
+    for (int position = 0; position < length; ++position)
+        copy[position] = DocumentCharacter(document(), position);
+}
+
+// Whether the document holds `text`, compared character by character, as
+// where memory is short.
+bool TMemo::DocumentHolds(QStringView text) const noexcept
+{
+    if (document()->characterCount() - 1 != text.size())
+        return false;
+    for (int position = 0; position < text.size(); ++position) {
+        if (DocumentCharacter(document(), position) != text[position])
+            return false;
     }
+    return true;
 }
 
 void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)

@@ -66,6 +66,7 @@ private:
     void ReplaceText(std::size_t start, std::size_t length, const QString &with);
     void SetTags(const markup::ColorCommand<char16_t> &command, bool in);
     void FollowDocument() noexcept;
+    bool DocumentHolds(QStringView text) const noexcept;
     bool HaveMemoryForTags(const markup::ColorCommand<char16_t> &command) const;
     bool HaveMemoryForEdit(std::size_t removed, std::size_t inserted) const;
     void CutOrDeleteMarking(std::string_view refusal);

@@ -125,6 +125,7 @@ private slots:
     void menuUndoBringsBackThePlace();
     void commandThatCannotBeTakenBackSaysWhatItLeft_data();
     void commandThatCannotBeTakenBackSaysWhatItLeft();
+    void wholeNewTextThatFailsSaysWhatItLeft();
     void everyRedoKeyRedoes_data();
     void everyRedoKeyRedoes();
     void qtDialogsSpeakTheDesktopsLanguage();
@@ -449,6 +450,38 @@ void TestForm1::commandThatCannotBeTakenBackSaysWhatItLeft()
         QCOMPARE(boxText(), QString());
     }
     QCOMPARE(driver->DrainErrors(), std::vector<std::string> {});
+}
+
+// A command with many tags for its text gives the document its whole new
+// text; where that runs out of memory, the box's copy is what the document
+// holds, and the error box says whether that is the text as it was.
+void TestForm1::wholeNewTextThatFailsSaysWhatItLeft()
+{
+    const QString text = QStringLiteral("ogre one\nogre two\nogre three");
+    driver->Paste(form1::Utf16(text));
+    driver->MarkWithMouse(0, 4);
+    auto *layout = new LayoutThatRunsOut(memo->document(), 1);
+    memo->document()->setDocumentLayout(layout);
+    click("Button1");
+    layout->noLargeBlocks.reset();
+    memo->document()->setDocumentLayout(new QPlainTextDocumentLayout(memo->document()));
+    const QString held = memo->document()->toPlainText();
+    QCOMPARE(boxText(), held);
+    const std::vector<std::string> errors = driver->DrainErrors();
+    if (held == text) {
+        QCOMPARE(errors, std::vector<std::string> {std::string(form1::kColorRefused)});
+        driver->Undo();
+        QCOMPARE(boxText(), QString());
+    } else {
+        QCOMPARE(errors, std::vector<std::string> {std::string(form1::kStepNotTakenBack)});
+        driver->Undo();
+        QCOMPARE(boxText(), held);
+    }
+    // The document takes edits again.
+    memo->moveCursor(QTextCursor::End);
+    driver->Type(u"!");
+    QCOMPARE(boxText(), memo->document()->toPlainText());
+    QVERIFY(boxText().endsWith(QLatin1Char('!')));
 }
 
 void TestForm1::qtDialogsSpeakTheDesktopsLanguage()
