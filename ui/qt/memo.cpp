@@ -221,8 +221,18 @@ public:
                     memo_->history_.RecordEdit(*edit_, kind_, before_, memo_->CurrentPlace());
                 } catch (const std::bad_alloc &) {
                     // Without the memory to record the edit, the box takes
-                    // it back, so that the history still fits the text.
-                    memo_->ReplaceText(edit_->start, edit_->inserted.size(), form1::FromUtf16<QString>(edit_->removed));
+                    // it back, so that the history still fits the text;
+                    // where even that fails, the text keeps what the
+                    // document holds, and the history, which does not know
+                    // it, is cleared.
+                    try {
+                        memo_->ReplaceText(
+                            edit_->start, edit_->inserted.size(), form1::FromUtf16<QString>(edit_->removed));
+                    } catch (...) {
+                        memo_->FollowDocument();
+                        memo_->history_.Clear();
+                        throw form1::WindowError(form1::kStepNotTakenBack);
+                    }
                     memo_->ShowPlace(before_);
                     throw form1::WindowError(refusal_);
                 }
