@@ -210,6 +210,26 @@ public:
             memo_->viewport()->repaint();
             waiting_.reset();
         }
+        if (failed_) {
+            // Once a change of the event could not be recorded, the box puts
+            // back the text from before the whole event
+            // (UndoUnrecordedChange): its copy loses the event's changes
+            // before that one too, in the room that it had for that text.
+            if (edit_) {
+                try {
+                    memo_->text_.replace(static_cast<qsizetype>(edit_->start),
+                        static_cast<qsizetype>(edit_->inserted.size()),
+                        reinterpret_cast<const QChar *>(edit_->removed.data()),
+                        static_cast<qsizetype>(edit_->removed.size()));
+                } catch (const std::bad_alloc &) {
+                    // The text goes back to what the copy holds, which the
+                    // history does not know.
+                    memo_->history_.Clear();
+                }
+            }
+            memo_->shownPlace_ = before_;
+            return;
+        }
         if (refused_) {
             // Qt may have moved the caret before it asked for the edit (a
             // middle click moves it to the click, then pastes).
@@ -263,6 +283,16 @@ public:
             waiting_.emplace();
     }
 
+    // A change of the event could not be recorded: the event is taken back
+    // whole.
+    void Fail()
+    {
+        if (outer_ != nullptr)
+            outer_->Fail();
+        else
+            failed_ = true;
+    }
+
     // Adds a change of the document, made to `text` (the box's text before
     // it), to what the event has changed so far.
     void Add(form1::Edit change, QStringView text)
@@ -282,6 +312,7 @@ private:
     form1::Place before_;
     std::optional<form1::Edit> edit_;
     bool refused_ = false;
+    bool failed_ = false;
     std::optional<WaitCursor> waiting_;
 };
 
@@ -368,6 +399,8 @@ void TMemo::RecordDocumentChange(int position, int removed, int added)
         // that knows no exceptions: the box takes the change back once they
         // are done with it, as it would have if the change had failed.
         undoingUnrecorded_ = true;
+        if (step_ != nullptr)
+            step_->Fail();
         const std::string_view refusal = step_ != nullptr ? step_->refusal() : form1::kOutOfMemory;
         QMetaObject::invokeMethod(
             this, [this, refusal] { UndoUnrecordedChange(refusal); }, Qt::QueuedConnection);

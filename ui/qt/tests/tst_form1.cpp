@@ -322,8 +322,12 @@ void TestForm1::refusedMiddleClickKeepsTheMarking()
 void TestForm1::typingThatCannotBeRecordedIsTakenBack_data()
 {
     AddKeyColumns();
+    QTest::addColumn<bool>("overtyping");
     for (const Key &key : kTypingKeys)
-        QTest::newRow(key.name) << key.combination << key.text;
+        QTest::newRow(key.name) << key.combination << key.text << false;
+    // Qt takes out the character behind the caret, then puts in the typed
+    // one, and it is the second change that the box cannot record.
+    QTest::newRow("x overtyping") << QKeyCombination(Qt::Key_X) << QStringLiteral("x") << true;
 }
 
 void TestForm1::typingThatCannotBeRecordedIsTakenBack()
@@ -332,6 +336,7 @@ void TestForm1::typingThatCannotBeRecordedIsTakenBack()
         QSKIP("the box's copy of the text comes from malloc, which fails here only with glibc and no sanitizer");
     QFETCH(QKeyCombination, combination);
     QFETCH(QString, text);
+    QFETCH(bool, overtyping);
     driver->StartWindow({.haveMemory = [](std::span<const std::size_t>) { return true; }});
     memo = driver->memo;
     // The box's copy is too long for a large block to hold it, its lines
@@ -344,7 +349,10 @@ void TestForm1::typingThatCannotBeRecordedIsTakenBack()
     // the box's copy has just the room for its text.
     driver->MarkWithKeyboard(kInAttack, kInAttack);
     driver->Type(u"!");
-    const QString before = boxText();
+    memo->setOverwriteMode(overtyping);
+    // A copy that does not share the box's, which would otherwise move to a
+    // new block, a large one, at the first change.
+    const std::u16string before(form1::Utf16(memo->Text()));
     {
         const failing_allocator::Armed noLargeBlocks(0, LayoutThatRunsOut::kLargeBlock);
         press(combination, text);
@@ -352,8 +360,8 @@ void TestForm1::typingThatCannotBeRecordedIsTakenBack()
     // The box takes the character out once Qt is done with the key.
     QCoreApplication::processEvents();
     QCOMPARE(driver->DrainErrors(), std::vector<std::string> {std::string(form1::kTypingRefused)});
-    QCOMPARE(boxText(), before);
-    QCOMPARE(memo->document()->toPlainText(), before);
+    QCOMPARE(boxText(), FromUtf16(before));
+    QCOMPARE(memo->document()->toPlainText(), boxText());
     driver->Undo();
     QCOMPARE(boxText(), FromUtf16(lines));
 }
