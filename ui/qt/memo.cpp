@@ -466,7 +466,8 @@ bool TMemo::HaveMemoryForTags(const markup::ColorCommand<char16_t> &command) con
     constexpr std::size_t kPerOccurrence = 192;
     constexpr std::size_t kSlack = 8 << 20;
     const std::size_t characters = static_cast<std::size_t>(text_.size()) + command.growth();
-    const std::size_t copies = ReplacesWholeText(characters, command) ? 10 : 4;
+    // As SetTags decides it.
+    const std::size_t copies = ReplacesWholeText(static_cast<std::size_t>(text_.size()), command) ? 10 : 4;
     return HaveMemory(copies * characters * sizeof(char16_t) + kPerOccurrence * command.starts().size() + kSlack);
 }
 
