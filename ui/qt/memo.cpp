@@ -231,29 +231,18 @@ public:
             return;
         }
         if (refused_) {
-            // Qt may have moved the caret before it asked for the edit (a
-            // middle click moves it to the click, then pastes).
-            memo_->ShowPlace(before_);
-            TApplication::Reported([this] { throw form1::WindowError(refusal_); });
+            TApplication::Reported([this] {
+                TakeBack();
+                throw form1::WindowError(refusal_);
+            });
         } else if (edit_) {
             TApplication::Reported([this] {
                 try {
                     memo_->history_.RecordEdit(*edit_, kind_, before_, memo_->CurrentPlace());
                 } catch (const std::bad_alloc &) {
                     // Without the memory to record the edit, the box takes
-                    // it back, so that the history still fits the text;
-                    // where even that fails, the text keeps what the
-                    // document holds, and the history, which does not know
-                    // it, is cleared.
-                    try {
-                        memo_->ReplaceText(
-                            edit_->start, edit_->inserted.size(), form1::FromUtf16<QString>(edit_->removed));
-                    } catch (...) {
-                        memo_->FollowDocument();
-                        memo_->history_.Clear();
-                        throw form1::WindowError(form1::kStepNotTakenBack);
-                    }
-                    memo_->ShowPlace(before_);
+                    // it back, so that the history still fits the text.
+                    TakeBack();
                     throw form1::WindowError(refusal_);
                 }
             });
@@ -305,6 +294,26 @@ public:
     }
 
 private:
+    // Takes back what the event changed, and shows the place from before
+    // it: Qt may have changed the text before it asked for the rest of the
+    // edit (a drop that moves the marking takes it out first), and moved the
+    // caret (a middle click moves it to the click, then pastes). Where even
+    // that fails, the text keeps what the document holds, and the history,
+    // which does not know it, is cleared.
+    void TakeBack()
+    {
+        if (edit_) {
+            try {
+                memo_->ReplaceText(edit_->start, edit_->inserted.size(), form1::FromUtf16<QString>(edit_->removed));
+            } catch (...) {
+                memo_->FollowDocument();
+                memo_->history_.Clear();
+                throw form1::WindowError(form1::kStepNotTakenBack);
+            }
+        }
+        memo_->ShowPlace(before_);
+    }
+
     TMemo *memo_;
     OneStep *outer_;
     form1::UndoHistory::EditKind kind_;
