@@ -143,6 +143,19 @@ private:
         }
     }
     QString boxText() const { return memo->Text(); }
+    // Marks the first word and clicks "Rot" while the document's layout runs
+    // out of memory after `changesLaidOut` changes; gives what the document
+    // holds then.
+    QString colorWhileLayoutRunsOut(int changesLaidOut)
+    {
+        driver->MarkWithMouse(0, 4);
+        auto *layout = new LayoutThatRunsOut(memo->document(), changesLaidOut);
+        memo->document()->setDocumentLayout(layout);
+        click("Button1");
+        layout->noLargeBlocks.reset();
+        memo->document()->setDocumentLayout(new QPlainTextDocumentLayout(memo->document()));
+        return memo->document()->toPlainText();
+    }
 
     std::unique_ptr<FormDriver> driver;
     TForm1 *form = nullptr;
@@ -437,13 +450,7 @@ void TestForm1::commandThatCannotBeTakenBackSaysWhatItLeft()
     for (int line = 0; line < 20'000; ++line)
         text += u"\nthe footman attacks the grunt for 12 damage, again and again.";
     driver->Paste(text);
-    driver->MarkWithMouse(0, 4);
-    auto *layout = new LayoutThatRunsOut(memo->document(), changesLaidOut);
-    memo->document()->setDocumentLayout(layout);
-    click("Button1");
-    layout->noLargeBlocks.reset();
-    memo->document()->setDocumentLayout(new QPlainTextDocumentLayout(memo->document()));
-    const QString held = memo->document()->toPlainText();
+    const QString held = colorWhileLayoutRunsOut(changesLaidOut);
     QCOMPARE(boxText(), held);
     const std::string_view message = halfWay ? form1::kStepPartlyDone : form1::kColorRefused;
     QCOMPARE(driver->DrainErrors(), std::vector<std::string> {std::string(message)});
@@ -467,13 +474,7 @@ void TestForm1::wholeNewTextThatFailsSaysWhatItLeft()
 {
     const QString text = QStringLiteral("ogre one\nogre two\nogre three");
     driver->Paste(form1::Utf16(text));
-    driver->MarkWithMouse(0, 4);
-    auto *layout = new LayoutThatRunsOut(memo->document(), 1);
-    memo->document()->setDocumentLayout(layout);
-    click("Button1");
-    layout->noLargeBlocks.reset();
-    memo->document()->setDocumentLayout(new QPlainTextDocumentLayout(memo->document()));
-    const QString held = memo->document()->toPlainText();
+    const QString held = colorWhileLayoutRunsOut(1);
     QCOMPARE(boxText(), held);
     const std::vector<std::string> errors = driver->DrainErrors();
     if (held == text) {
