@@ -123,8 +123,8 @@ KeyEdit KeyEditOf(const QKeyEvent *key, const QTextCursor &cursor, bool overtypi
         return {form1::KindOfKeyEdit(Kind::DeletingForward, marked), form1::kDeleteRefused, marking + paragraph, 0};
     if (!TypesText(key))
         return {Kind::Other, {}, 0, 0};
-    // Overtyping takes out the character behind the caret.
     const auto typed = static_cast<std::size_t>(std::max<qsizetype>(key->text().size(), 1));
+    // Overtyping takes out the character behind the caret.
     return {form1::KindOfKeyEdit(overtyping ? Kind::Overtyping : Kind::Typing, marked), form1::kTypingRefused,
         marked ? marking : 2, typed};
 }
@@ -273,14 +273,8 @@ public:
     }
 
     // A change of the event could not be recorded: the event is taken back
-    // whole.
-    void Fail()
-    {
-        if (outer_ != nullptr)
-            outer_->Fail();
-        else
-            failed_ = true;
-    }
+    // whole. Called on the event's outermost step (step_).
+    void Fail() { failed_ = true; }
 
     // Adds a change of the document, made to `text` (the box's text before
     // it), to what the event has changed so far.
