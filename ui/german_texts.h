@@ -41,11 +41,17 @@ inline constexpr std::string_view kTextRefused
 inline constexpr std::string_view kStepPartlyDone
     = "Der Arbeitsspeicher reichte nur für einen Teil der Farbtags: Einige stehen im Text, andere nicht. "
       "Der Verlauf für Rückgängig ist gelöscht.";
+// Memory ran out in the middle of a step, and then even for taking it back
+// or for recording it: the text is left as the step made it, in part or in
+// full, and the history, which knows no such text, is cleared.
+inline constexpr std::string_view kStepNotTakenBack
+    = "Der Arbeitsspeicher reichte nicht, um den Schritt ganz auszuführen oder zurückzunehmen: Der Text ist nicht, "
+      "wie er war. Der Verlauf für Rückgängig ist gelöscht.";
 inline constexpr std::string_view kUnknownError = "Unbekannter Fehler";
 // All of the messages above.
 inline constexpr std::string_view kOwnMessages[]
     = {kColorRefused, kPasteRefused, kCutRefused, kDeleteRefused, kTypingRefused, kDropRefused, kUndoRefused,
-        kRedoRefused, kOutOfMemory, kTextRefused, kStepPartlyDone, kUnknownError};
+        kRedoRefused, kOutOfMemory, kTextRefused, kStepPartlyDone, kStepNotTakenBack, kUnknownError};
 
 // The Windows box's context menu: its entries, with their keys behind a tab.
 inline constexpr std::string_view kMenuUndo = "&Rückgängig\tStrg+Z";

@@ -25,6 +25,7 @@
 #include <QtGlobal>
 #include <QtMath>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <utility>
@@ -47,6 +48,13 @@ QString DocumentText(QTextDocument *document, std::size_t start, std::size_t len
     return WithLineFeeds(cursor.selectedText());
 }
 
+// The document's character at `position`, "\n" between lines.
+QChar DocumentCharacter(const QTextDocument *document, int position) noexcept
+{
+    const QChar character = document->characterAt(position);
+    return character == QChar::ParagraphSeparator ? QChar(u'\n') : character;
+}
+
 // Whether a command has so many tags for the length of its text that the
 // document takes them faster as its whole new text than one by one. Putting
 // one end of a tag in or taking it out costs about what 700 characters of a
@@ -57,11 +65,33 @@ bool ReplacesWholeText(std::size_t textLength, const markup::ColorCommand<char16
     return 700 * command.tagEndCount() > textLength;
 }
 
+// Whether QPlainTextEdit puts the text of `key` in, as Qt 6.4 decides it
+// (QInputControl::isAcceptableInput): a printable character, a format
+// character (a joiner, a direction mark) also with Ctrl held, a private-use
+// character, a character outside the BMP, and a tab, with any modifiers but
+// Ctrl or Ctrl+Shift; Enter and Shift+Enter break the line.
+bool TypesText(const QKeyEvent *key)
+{
+    if (key->matches(QKeySequence::InsertParagraphSeparator) || key->matches(QKeySequence::InsertLineSeparator))
+        return true;
+    const QString text = key->text();
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    if (first.category() == QChar::Other_Format)
+        return true;
+    if (key->modifiers() == Qt::ControlModifier || key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    return first.isPrint() || first.category() == QChar::Other_PrivateUse
+        || (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()) || first == u'\t';
+}
+
 // What a key does to the text: the kind of its edit for the undo history,
 // the message that refuses it where memory is short (none for a key that
-// edits nothing), and how much it may take out and put in, as the box asks
-// for the memory before Qt makes the change. A paste asks for its own once
-// the pasted text is known (insertFromMimeData).
+// edits nothing: QPlainTextEdit edits the text on the keys named here and on
+// those whose text it types, TypesText), and how much it may take out and put
+// in, as the box asks for the memory before Qt makes the change. A paste asks
+// for its own once the pasted text is known (insertFromMimeData).
 struct KeyEdit {
     form1::UndoHistory::EditKind kind;
     std::string_view refusal;
@@ -80,19 +110,23 @@ KeyEdit KeyEditOf(const QKeyEvent *key, const QTextCursor &cursor, bool overtypi
         return {Kind::Other, form1::kCutRefused, marking, 0};
     // Without a marking, a deletion takes out at most the paragraph (a
     // word, or the line break at its end).
-    const std::size_t deleted = marked ? marking : static_cast<std::size_t>(cursor.block().length());
-    if (key->matches(QKeySequence::DeleteStartOfWord) || key->key() == Qt::Key_Backspace)
+    const auto paragraph = static_cast<std::size_t>(cursor.block().length());
+    const std::size_t deleted = marked ? marking : paragraph;
+    if (key->matches(QKeySequence::DeleteStartOfWord) || key->matches(QKeySequence::Backspace)
+        || key->key() == Qt::Key_Backspace)
         return {form1::KindOfKeyEdit(Kind::DeletingBackward, marked), form1::kDeleteRefused, deleted, 0};
     if (key->matches(QKeySequence::DeleteEndOfWord) || key->matches(QKeySequence::Delete))
         return {form1::KindOfKeyEdit(Kind::DeletingForward, marked), form1::kDeleteRefused, deleted, 0};
-    const QString text = key->text();
-    const bool typed = !text.isEmpty() && (text.front().isPrint() || text.front() == QLatin1Char('\r'))
-        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (!typed)
+    // Deleting to the end of the line (Ctrl+K on X11) takes out from the
+    // marking's anchor to the end of the caret's paragraph.
+    if (key->matches(QKeySequence::DeleteEndOfLine))
+        return {form1::KindOfKeyEdit(Kind::DeletingForward, marked), form1::kDeleteRefused, marking + paragraph, 0};
+    if (!TypesText(key))
         return {Kind::Other, {}, 0, 0};
+    const auto typed = static_cast<std::size_t>(std::max<qsizetype>(key->text().size(), 1));
     // Overtyping takes out the character behind the caret.
     return {form1::KindOfKeyEdit(overtyping ? Kind::Overtyping : Kind::Typing, marked), form1::kTypingRefused,
-        marked ? marking : 2, static_cast<std::size_t>(text.size())};
+        marked ? marking : 2, typed};
 }
 
 // The character of `line` whose glyph holds the pixel column `column`, where
@@ -156,7 +190,8 @@ public:
         : memo_(memo)
         , outer_(memo->step_)
         , kind_(kind)
-        , refusal_(refusal)
+        // An error box never goes without its message.
+        , refusal_(refusal.empty() ? form1::kOutOfMemory : refusal)
         , before_(memo->CurrentPlace())
     {
         if (outer_ == nullptr)
@@ -175,8 +210,31 @@ public:
             memo_->viewport()->repaint();
             waiting_.reset();
         }
+        if (failed_) {
+            // Once a change of the event could not be recorded, the box puts
+            // back the text from before the whole event
+            // (UndoUnrecordedChange): its copy loses the event's changes
+            // before that one too, in the room that it had for that text.
+            if (edit_) {
+                try {
+                    memo_->text_.replace(static_cast<qsizetype>(edit_->start),
+                        static_cast<qsizetype>(edit_->inserted.size()),
+                        reinterpret_cast<const QChar *>(edit_->removed.data()),
+                        static_cast<qsizetype>(edit_->removed.size()));
+                } catch (const std::bad_alloc &) {
+                    // The text goes back to what the copy holds, which the
+                    // history does not know.
+                    memo_->history_.Clear();
+                }
+            }
+            memo_->shownPlace_ = before_;
+            return;
+        }
         if (refused_) {
-            TApplication::Reported([this] { throw form1::WindowError(refusal_); });
+            TApplication::Reported([this] {
+                TakeBack();
+                throw form1::WindowError(refusal_);
+            });
         } else if (edit_) {
             TApplication::Reported([this] {
                 try {
@@ -184,8 +242,7 @@ public:
                 } catch (const std::bad_alloc &) {
                     // Without the memory to record the edit, the box takes
                     // it back, so that the history still fits the text.
-                    memo_->ReplaceText(edit_->start, edit_->inserted.size(), form1::FromUtf16<QString>(edit_->removed));
-                    memo_->ShowPlace(before_);
+                    TakeBack();
                     throw form1::WindowError(refusal_);
                 }
             });
@@ -215,6 +272,10 @@ public:
             waiting_.emplace();
     }
 
+    // A change of the event could not be recorded: the event is taken back
+    // whole. Called on the event's outermost step (step_).
+    void Fail() { failed_ = true; }
+
     // Adds a change of the document, made to `text` (the box's text before
     // it), to what the event has changed so far.
     void Add(form1::Edit change, QStringView text)
@@ -227,6 +288,26 @@ public:
     }
 
 private:
+    // Takes back what the event changed, and shows the place from before
+    // it: Qt may have changed the text before it asked for the rest of the
+    // edit (a drop that moves the marking takes it out first), and moved the
+    // caret (a middle click moves it to the click, then pastes). Where even
+    // that fails, the text keeps what the document holds, and the history,
+    // which does not know it, is cleared.
+    void TakeBack()
+    {
+        if (edit_) {
+            try {
+                memo_->ReplaceText(edit_->start, edit_->inserted.size(), form1::FromUtf16<QString>(edit_->removed));
+            } catch (...) {
+                memo_->FollowDocument();
+                memo_->history_.Clear();
+                throw form1::WindowError(form1::kStepNotTakenBack);
+            }
+        }
+        memo_->ShowPlace(before_);
+    }
+
     TMemo *memo_;
     OneStep *outer_;
     form1::UndoHistory::EditKind kind_;
@@ -234,6 +315,7 @@ private:
     form1::Place before_;
     std::optional<form1::Edit> edit_;
     bool refused_ = false;
+    bool failed_ = false;
     std::optional<WaitCursor> waiting_;
 };
 
@@ -320,6 +402,8 @@ void TMemo::RecordDocumentChange(int position, int removed, int added)
         // that knows no exceptions: the box takes the change back once they
         // are done with it, as it would have if the change had failed.
         undoingUnrecorded_ = true;
+        if (step_ != nullptr)
+            step_->Fail();
         const std::string_view refusal = step_ != nullptr ? step_->refusal() : form1::kOutOfMemory;
         QMetaObject::invokeMethod(
             this, [this, refusal] { UndoUnrecordedChange(refusal); }, Qt::QueuedConnection);
@@ -385,7 +469,8 @@ bool TMemo::HaveMemoryForTags(const markup::ColorCommand<char16_t> &command) con
     constexpr std::size_t kPerOccurrence = 192;
     constexpr std::size_t kSlack = 8 << 20;
     const std::size_t characters = static_cast<std::size_t>(text_.size()) + command.growth();
-    const std::size_t copies = ReplacesWholeText(characters, command) ? 10 : 4;
+    // As SetTags decides it.
+    const std::size_t copies = ReplacesWholeText(static_cast<std::size_t>(text_.size()), command) ? 10 : 4;
     return HaveMemory(copies * characters * sizeof(char16_t) + kPerOccurrence * command.starts().size() + kSlack);
 }
 
@@ -419,7 +504,8 @@ bool TMemo::HaveMemory(std::size_t bytes) const
 // or, where there are many, as the whole new text. Where memory runs out
 // half-way, what was done is undone, and std::bad_alloc says so; where even
 // that fails, the box holds what the document holds, and a WindowError with
-// kStepPartlyDone says so.
+// kStepPartlyDone says so, or with kStepNotTakenBack where the document lost
+// its text to a whole new one that it could not take.
 void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
 {
     const form1::ScopedFlag changing(changingText_);
@@ -443,7 +529,21 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
         try {
             document()->setPlainText(text_);
         } catch (...) {
+            // QTextDocument::setPlainText (Qt 6.4) leaves its edit block open
+            // where it fails before its whole new text is in, and the
+            // document then reports no change again until it is closed; its
+            // end may fail once more. By then the document may have lost its
+            // old text too.
+            if (!DocumentHolds(text_)) {
+                try {
+                    QTextCursor(document()).endEditBlock();
+                } catch (...) { }
+            }
             changeCopy(!in);
+            if (!DocumentHolds(text_)) {
+                FollowDocument();
+                throw form1::WindowError(form1::kStepNotTakenBack);
+            }
             throw;
         }
         return;
@@ -522,14 +622,24 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
 // ran out. No part of a command makes the text longer than all of it.
 void TMemo::FollowDocument() noexcept
 {
-    const QTextDocument *shown = document();
-    const int length = shown->characterCount() - 1;
+    const int length = document()->characterCount() - 1;
     text_.resize(length);
     QChar *copy = text_.data();
-    for (int position = 0; position < length; ++position) {
-        const QChar character = shown->characterAt(position);
-        copy[position] = character == QChar::ParagraphSeparator ? QChar(u'\n') : character;
+    for (int position = 0; position < length; ++position)
+        copy[position] = DocumentCharacter(document(), position);
+}
+
+// Whether the document holds `text`, compared character by character, as
+// where memory is short.
+bool TMemo::DocumentHolds(QStringView text) const noexcept
+{
+    if (document()->characterCount() - 1 != text.size())
+        return false;
+    for (int position = 0; position < text.size(); ++position) {
+        if (DocumentCharacter(document(), position) != text[position])
+            return false;
     }
+    return true;
 }
 
 void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
@@ -548,7 +658,13 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
         try {
             history_.RecordCommand(std::move(step), before, after);
         } catch (...) {
-            SetTags(command, false);
+            try {
+                SetTags(command, false);
+            } catch (const std::bad_alloc &) {
+                // Every tag is in the text, which no step of the history
+                // knows.
+                throw form1::WindowError(form1::kStepNotTakenBack);
+            }
             throw;
         }
     } catch (const std::bad_alloc &) {

@@ -37,8 +37,9 @@ public:
     // The steps that undo and redo would take, as tests check them.
     const form1::UndoHistory &History() const { return history_; }
 
-    // What the box asks before a colour command, its undo or its redo
-    // whether there is the memory for it, and how much its history may hold.
+    // What the box asks before every step (an edit of the user's, a colour
+    // command, its undo or its redo) whether there is the memory for it, and
+    // how much its history may hold.
     void SetMemory(form1::MemoryProbe haveMemory, std::size_t undoByteLimit);
 
 signals:
@@ -66,6 +67,7 @@ private:
     void ReplaceText(std::size_t start, std::size_t length, const QString &with);
     void SetTags(const markup::ColorCommand<char16_t> &command, bool in);
     void FollowDocument() noexcept;
+    bool DocumentHolds(QStringView text) const noexcept;
     bool HaveMemoryForTags(const markup::ColorCommand<char16_t> &command) const;
     bool HaveMemoryForEdit(std::size_t removed, std::size_t inserted) const;
     void CutOrDeleteMarking(std::string_view refusal);

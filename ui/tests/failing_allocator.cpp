@@ -41,12 +41,28 @@ Armed::~Armed()
 
 } // namespace failing_allocator
 
-// operator new for the C++ standard library's containers.
+#if GLINTMARK_FAILS_MALLOC
+// glibc's own allocator, which the replaced malloc below hands on to.
+extern "C" {
+void *__libc_malloc(std::size_t size);
+void *__libc_calloc(std::size_t count, std::size_t size);
+void *__libc_realloc(void *block, std::size_t size);
+void __libc_free(void *block);
+}
+#endif
+
+// operator new for the C++ standard library's containers: it asks Fails()
+// once, and then a malloc that does not ask again.
 void *operator new(std::size_t size)
 {
     if (Fails(size))
         throw std::bad_alloc();
-    if (void *block = std::malloc(size == 0 ? 1 : size))
+#if GLINTMARK_FAILS_MALLOC
+    void *block = __libc_malloc(size == 0 ? 1 : size);
+#else
+    void *block = std::malloc(size == 0 ? 1 : size);
+#endif
+    if (block != nullptr)
         return block;
     throw std::bad_alloc();
 }
@@ -104,11 +120,6 @@ void operator delete[](void *block, const std::nothrow_t &) noexcept
 // malloc for Qt's containers, which take their memory from it: glibc's
 // own, where the test lets it have the memory.
 extern "C" {
-void *__libc_malloc(std::size_t size);
-void *__libc_calloc(std::size_t count, std::size_t size);
-void *__libc_realloc(void *block, std::size_t size);
-void __libc_free(void *block);
-
 void *malloc(std::size_t size)
 {
     if (Fails(size)) {
@@ -129,7 +140,8 @@ void *calloc(std::size_t count, std::size_t size)
 
 void *realloc(void *block, std::size_t size)
 {
-    if (Fails(size)) {
+    // glibc's realloc to no size frees the block, which takes no memory.
+    if ((block == nullptr || size > 0) && Fails(size)) {
         errno = ENOMEM;
         return nullptr;
     }

@@ -14,7 +14,16 @@
  * malloc too, which Qt's containers take their memory from.
  */
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer, as GCC and clang each say it is on.
+#if defined(__SANITIZE_ADDRESS__)
+#define GLINTMARK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLINTMARK_UNDER_ASAN 1
+#endif
+#endif
+
+#if defined(__GLIBC__) && !defined(GLINTMARK_UNDER_ASAN)
 #define GLINTMARK_FAILS_MALLOC 1
 #else
 #define GLINTMARK_FAILS_MALLOC 0

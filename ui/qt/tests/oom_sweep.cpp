@@ -38,8 +38,9 @@
  *   done     the step completed;
  *   kept     an error box named the step, and the text is as it was;
  * and any other end is a fault: a crash, a text that is neither, a step that
- * failed silently or named another, or an edit block left open (typing no
- * longer reaches the document's signals).
+ * failed silently or named another, an edit block left open (typing no
+ * longer reaches the document's signals), or a box whose copy of the text
+ * is not what its document holds.
  *
  *   oom_sweep [FIRST_MB LAST_MB STEP_MB [command|undo|redo|paste|cut|paste-after-command]]
  * sweeps from FIRST_MB to LAST_MB (default 0 300 10), for every step or the
@@ -55,7 +56,8 @@ enum Outcome {
     kSilentFailure = 3,
     kEditBlockOpen = 4,
     kWrongMessage = 5,
-    kSetupFailed = 6
+    kSetupFailed = 6,
+    kCopyOutOfStep = 7
 };
 
 // Lines of a string file, `megabytes` of them.
@@ -196,6 +198,8 @@ int Child(int argc, char *argv[], const StepInfo &info, long headroom)
     QTest::keyClick(memo, Qt::Key_Backspace);
 
     const QString now = memo->Text();
+    if (now != memo->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')))
+        return kCopyOutOfStep;
     if (now == after)
         return kDone;
     if (now != before)
@@ -223,6 +227,8 @@ const char *Describe(int status)
         return "FAULT: an edit block was left open";
     case kWrongMessage:
         return "FAULT: the error box named another step or cause";
+    case kCopyOutOfStep:
+        return "FAULT: the box's copy of the text is not what its document holds";
     default:
         return "the run could not be set up";
     }

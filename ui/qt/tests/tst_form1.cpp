@@ -21,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 
 // The Qt window's own: its widgets, Qt's dialogs and clipboard, and the keys
 // and menus of QPlainTextEdit. What both windows do alike is in the
@@ -71,6 +72,34 @@ private:
     int failures_ = 0;
 };
 
+// A tooltip as the game has them, and the place in it where the keys of a
+// test are pressed: the caret inside "attack".
+constexpr std::u16string_view kTooltip = u"|cffffcc00Goku's|r attack deals +15 damage.\nTsufuru-jin -afk 2.5";
+constexpr int kInAttack = 22;
+
+// A key as the keyboard sends it, with its text.
+struct Key {
+    const char *name;
+    QKeyCombination combination;
+    QString text;
+};
+
+// Keys that QPlainTextEdit types the text of.
+const Key kTypingKeys[] = {
+    {"x", Qt::Key_X, QStringLiteral("x")},
+    {"emoji", Qt::Key_unknown, QStringLiteral("\U0001F600")},
+    {"ZWNJ", Qt::Key_unknown, QStringLiteral("\u200C")},
+    {"ZWNJ with Ctrl+Shift", Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_unknown, QStringLiteral("\u200C")},
+    {"private use", Qt::Key_unknown, QStringLiteral("\uE000")},
+    {"Alt+a", Qt::AltModifier | Qt::Key_A, QStringLiteral("a")},
+};
+
+void AddKeyColumns()
+{
+    QTest::addColumn<QKeyCombination>("combination");
+    QTest::addColumn<QString>("text");
+}
+
 } // namespace
 
 class TestForm1 : public QObject {
@@ -87,9 +116,16 @@ private slots:
     void shiftEnterBreaksTheLineAsEnterDoes();
     void copyKeepsEveryCharacter();
     void pastingNothingKeepsTheText();
+    void everyEditingKeyAsksForMemory_data();
+    void everyEditingKeyAsksForMemory();
+    void everyTypedCharacterJoinsTheRun();
+    void refusedMiddleClickKeepsTheMarking();
+    void typingThatCannotBeRecordedIsTakenBack_data();
+    void typingThatCannotBeRecordedIsTakenBack();
     void menuUndoBringsBackThePlace();
     void commandThatCannotBeTakenBackSaysWhatItLeft_data();
     void commandThatCannotBeTakenBackSaysWhatItLeft();
+    void wholeNewTextThatFailsSaysWhatItLeft();
     void everyRedoKeyRedoes_data();
     void everyRedoKeyRedoes();
     void qtDialogsSpeakTheDesktopsLanguage();
@@ -97,7 +133,29 @@ private slots:
 
 private:
     void click(const char *button) { driver->Click(button); }
+    // Presses and releases `key` on the box, with `text`, as the keyboard
+    // sends them.
+    void press(QKeyCombination key, const QString &text)
+    {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key.key(), key.keyboardModifiers(), text);
+            QApplication::sendEvent(memo, &event);
+        }
+    }
     QString boxText() const { return memo->Text(); }
+    // Marks the first word and clicks "Rot" while the document's layout runs
+    // out of memory after `changesLaidOut` changes; gives what the document
+    // holds then.
+    QString colorWhileLayoutRunsOut(int changesLaidOut)
+    {
+        driver->MarkWithMouse(0, 4);
+        auto *layout = new LayoutThatRunsOut(memo->document(), changesLaidOut);
+        memo->document()->setDocumentLayout(layout);
+        click("Button1");
+        layout->noLargeBlocks.reset();
+        memo->document()->setDocumentLayout(new QPlainTextDocumentLayout(memo->document()));
+        return memo->document()->toPlainText();
+    }
 
     std::unique_ptr<FormDriver> driver;
     TForm1 *form = nullptr;
@@ -192,6 +250,135 @@ void TestForm1::pastingNothingKeepsTheText()
     QCOMPARE(boxText(), QStringLiteral("keep me"));
 }
 
+// Every key with which QPlainTextEdit edits the text asks for memory first:
+// the characters that it types, and the deleting keys of the platform (Ctrl+K
+// on X11 deletes to the end of the line). Refused, the text and the history
+// stay; with the memory, the key edits, and undo takes it back.
+void TestForm1::everyEditingKeyAsksForMemory_data()
+{
+    AddKeyColumns();
+    QTest::addColumn<QString>("message");
+    for (const Key &key : kTypingKeys)
+        QTest::newRow(key.name) << key.combination << key.text << FromUtf8(form1::kTypingRefused);
+    for (const QKeySequence::StandardKey deletion :
+        {QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine}) {
+        for (const QKeySequence &keys : QKeySequence::keyBindings(deletion))
+            QTest::newRow(qPrintable(keys.toString())) << keys[0] << QString() << FromUtf8(form1::kDeleteRefused);
+    }
+}
+
+void TestForm1::everyEditingKeyAsksForMemory()
+{
+    QFETCH(QKeyCombination, combination);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    bool starved = false;
+    driver->StartWindow({.haveMemory = [&starved](std::span<const std::size_t>) { return !starved; }});
+    memo = driver->memo;
+    driver->Paste(kTooltip);
+    driver->MarkWithKeyboard(kInAttack, kInAttack);
+    starved = true;
+    press(combination, text);
+    starved = false;
+    QCOMPARE(driver->DrainErrors(), std::vector<std::string> {message.toStdString()});
+    QCOMPARE(boxText(), FromUtf16(kTooltip));
+    QCOMPARE(memo->document()->toPlainText(), boxText());
+    QCOMPARE(memo->textCursor().position(), kInAttack);
+
+    press(combination, text);
+    QVERIFY(boxText() != FromUtf16(kTooltip));
+    driver->Undo();
+    QCOMPARE(boxText(), FromUtf16(kTooltip));
+    driver->Undo();
+    QCOMPARE(boxText(), QString());
+    QCOMPARE(driver->DrainErrors(), std::vector<std::string> {});
+}
+
+// Characters typed one after the other are one step, whatever they are.
+void TestForm1::everyTypedCharacterJoinsTheRun()
+{
+    driver->Paste(kTooltip);
+    driver->MarkWithKeyboard(kInAttack, kInAttack);
+    QString typed;
+    for (const Key &key : kTypingKeys) {
+        press(key.combination, key.text);
+        typed += key.text;
+    }
+    QCOMPARE(boxText(), FromUtf16(kTooltip).insert(kInAttack, typed));
+    driver->Undo();
+    QCOMPARE(boxText(), FromUtf16(kTooltip));
+}
+
+// A middle click moves the caret to the click before it pastes the X11
+// selection there; refused, the paste leaves the marking where it was.
+void TestForm1::refusedMiddleClickKeepsTheMarking()
+{
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("no X11 selection for a middle click to paste (Qt's offscreen platform)");
+    bool starved = false;
+    driver->StartWindow({.haveMemory = [&starved](std::span<const std::size_t>) { return !starved; }});
+    memo = driver->memo;
+    driver->Paste(kTooltip);
+    QGuiApplication::clipboard()->setText(QStringLiteral("-afk"), QClipboard::Selection);
+    driver->MarkWithKeyboard(19, 25);
+    starved = true;
+    driver->clickWith(Qt::MiddleButton, driver->pointAt(40));
+    starved = false;
+    QCOMPARE(driver->DrainErrors(), std::vector<std::string> {std::string(form1::kPasteRefused)});
+    QCOMPARE(boxText(), FromUtf16(kTooltip));
+    QCOMPARE(memo->textCursor().anchor(), 19);
+    QCOMPARE(memo->textCursor().position(), 25);
+}
+
+// Where the memory for recording a typed character runs out after Qt has
+// put it in, the box takes it out again and says so.
+void TestForm1::typingThatCannotBeRecordedIsTakenBack_data()
+{
+    AddKeyColumns();
+    QTest::addColumn<bool>("overtyping");
+    for (const Key &key : kTypingKeys)
+        QTest::newRow(key.name) << key.combination << key.text << false;
+    // Qt takes out the character behind the caret, then puts in the typed
+    // one, and it is the second change that the box cannot record.
+    QTest::newRow("x overtyping") << QKeyCombination(Qt::Key_X) << QStringLiteral("x") << true;
+}
+
+void TestForm1::typingThatCannotBeRecordedIsTakenBack()
+{
+    if (!GLINTMARK_FAILS_MALLOC)
+        QSKIP("the box's copy of the text comes from malloc, which fails here only with glibc and no sanitizer");
+    QFETCH(QKeyCombination, combination);
+    QFETCH(QString, text);
+    QFETCH(bool, overtyping);
+    driver->StartWindow({.haveMemory = [](std::span<const std::size_t>) { return true; }});
+    memo = driver->memo;
+    // The box's copy is too long for a large block to hold it, its lines
+    // short enough for their layout to need none.
+    std::u16string lines(kTooltip);
+    for (int line = 0; line < 20'000; ++line)
+        lines += u"\nthe footman attacks the grunt for 12 damage, again and again.";
+    driver->Paste(lines);
+    // The document's own text has room to grow after a character typed;
+    // the box's copy has just the room for its text.
+    driver->MarkWithKeyboard(kInAttack, kInAttack);
+    driver->Type(u"!");
+    memo->setOverwriteMode(overtyping);
+    // A copy that does not share the box's, which would otherwise move to a
+    // new block, a large one, at the first change.
+    const std::u16string before(form1::Utf16(memo->Text()));
+    {
+        const failing_allocator::Armed noLargeBlocks(0, LayoutThatRunsOut::kLargeBlock);
+        press(combination, text);
+    }
+    // The box takes the character out once Qt is done with the key.
+    QCoreApplication::processEvents();
+    QCOMPARE(driver->DrainErrors(), std::vector<std::string> {std::string(form1::kTypingRefused)});
+    QCOMPARE(boxText(), FromUtf16(before));
+    QCOMPARE(memo->document()->toPlainText(), boxText());
+    driver->Undo();
+    QCOMPARE(boxText(), FromUtf16(lines));
+}
+
 // Ctrl+Y redoes as Ctrl+Shift+Z does (the contract's redo), on every desktop,
 // where Qt's own key bindings leave it out on some.
 void TestForm1::everyRedoKeyRedoes_data()
@@ -263,13 +450,7 @@ void TestForm1::commandThatCannotBeTakenBackSaysWhatItLeft()
     for (int line = 0; line < 20'000; ++line)
         text += u"\nthe footman attacks the grunt for 12 damage, again and again.";
     driver->Paste(text);
-    driver->MarkWithMouse(0, 4);
-    auto *layout = new LayoutThatRunsOut(memo->document(), changesLaidOut);
-    memo->document()->setDocumentLayout(layout);
-    click("Button1");
-    layout->noLargeBlocks.reset();
-    memo->document()->setDocumentLayout(new QPlainTextDocumentLayout(memo->document()));
-    const QString held = memo->document()->toPlainText();
+    const QString held = colorWhileLayoutRunsOut(changesLaidOut);
     QCOMPARE(boxText(), held);
     const std::string_view message = halfWay ? form1::kStepPartlyDone : form1::kColorRefused;
     QCOMPARE(driver->DrainErrors(), std::vector<std::string> {std::string(message)});
@@ -284,6 +465,32 @@ void TestForm1::commandThatCannotBeTakenBackSaysWhatItLeft()
         QCOMPARE(boxText(), QString());
     }
     QCOMPARE(driver->DrainErrors(), std::vector<std::string> {});
+}
+
+// A command with many tags for its text gives the document its whole new
+// text; where that runs out of memory, the box's copy is what the document
+// holds, and the error box says whether that is the text as it was.
+void TestForm1::wholeNewTextThatFailsSaysWhatItLeft()
+{
+    const QString text = QStringLiteral("ogre one\nogre two\nogre three");
+    driver->Paste(form1::Utf16(text));
+    const QString held = colorWhileLayoutRunsOut(1);
+    QCOMPARE(boxText(), held);
+    const std::vector<std::string> errors = driver->DrainErrors();
+    if (held == text) {
+        QCOMPARE(errors, std::vector<std::string> {std::string(form1::kColorRefused)});
+        driver->Undo();
+        QCOMPARE(boxText(), QString());
+    } else {
+        QCOMPARE(errors, std::vector<std::string> {std::string(form1::kStepNotTakenBack)});
+        driver->Undo();
+        QCOMPARE(boxText(), held);
+    }
+    // The document takes edits again.
+    memo->moveCursor(QTextCursor::End);
+    driver->Type(u"!");
+    QCOMPARE(boxText(), memo->document()->toPlainText());
+    QVERIFY(boxText().endsWith(QLatin1Char('!')));
 }
 
 void TestForm1::qtDialogsSpeakTheDesktopsLanguage()
