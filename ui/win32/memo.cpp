@@ -90,7 +90,8 @@ std::size_t ComposedLength(HWND edit)
 // What a message may do to the text: the kind of its edit, for the undo
 // history, and, for the messages that edit for certain, the message that
 // refuses the edit for want of memory and how much it may take out and put
-// in at most; nothing for a message that never changes the text.
+// in; nothing for a message that never changes the text. What it changes,
+// it changes in place of the marking, which goes for certain.
 std::optional<TMemo::MessageEdit> TMemo::EditOf(UINT message, WPARAM wParam, LPARAM lParam) const
 {
     using Kind = form1::UndoHistory::EditKind;
@@ -121,14 +122,14 @@ std::optional<TMemo::MessageEdit> TMemo::EditOf(UINT message, WPARAM wParam, LPA
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool control = GetKeyState(VK_CONTROL) < 0;
     const auto paste = [this, marked] {
-        return MessageEdit {Kind::Other, form1::kPasteRefused, marked, ClipboardTextLength(handle_)};
+        return MessageEdit {Kind::Other, form1::kPasteRefused, marked, ClipboardTextLength(handle_), marked};
     };
-    const MessageEdit cut {Kind::Other, form1::kCutRefused, marked, 0};
+    const MessageEdit cut {Kind::Other, form1::kCutRefused, marked, 0, marked};
     switch (message) {
     case WM_CHAR:
         switch (wParam) {
         case VK_BACK:
-            return MessageEdit {Kind::DeletingBackward, form1::kDeleteRefused, character, 0};
+            return MessageEdit {Kind::DeletingBackward, form1::kDeleteRefused, character, 0, marked};
         // Ctrl+V and Ctrl+X.
         case 0x16:
             return paste();
@@ -138,18 +139,18 @@ std::optional<TMemo::MessageEdit> TMemo::EditOf(UINT message, WPARAM wParam, LPA
             // Typed characters, with Enter's line break; the other control
             // characters of Ctrl and a letter change nothing.
             if (wParam >= L' ' || wParam == L'\r')
-                return MessageEdit {Kind::Typing, form1::kTypingRefused, character, 2};
-            return MessageEdit {Kind::Other, {}, 0, 0};
+                return MessageEdit {Kind::Typing, form1::kTypingRefused, character, 2, marked};
+            return MessageEdit {Kind::Other, {}, 0, 0, 0};
         }
     case WM_KEYDOWN:
         if (wParam == VK_DELETE && shift)
             return cut;
         if (wParam == VK_DELETE)
             return MessageEdit {control ? Kind::Other : Kind::DeletingForward, form1::kDeleteRefused,
-                marked > 0 ? marked : (control ? line : 2), 0};
+                marked > 0 ? marked : (control ? line : 2), 0, marked};
         if (wParam == VK_INSERT && shift && !control)
             return paste();
-        return MessageEdit {Kind::Other, {}, 0, 0};
+        return MessageEdit {Kind::Other, {}, 0, 0, 0};
     case WM_PASTE:
     // Wine's edit control pastes the clipboard on a middle click.
     case WM_MBUTTONDOWN:
@@ -158,17 +159,18 @@ std::optional<TMemo::MessageEdit> TMemo::EditOf(UINT message, WPARAM wParam, LPA
     case WM_CUT:
         return cut;
     case WM_CLEAR:
-        return MessageEdit {Kind::Other, form1::kDeleteRefused, marked, 0};
+        return MessageEdit {Kind::Other, form1::kDeleteRefused, marked, 0, marked};
     case WM_SETTEXT:
     case EM_REPLACESEL: {
         const auto *text = reinterpret_cast<const wchar_t *>(lParam);
         const std::size_t inserted = text != nullptr ? std::wcslen(text) : 0;
-        return MessageEdit {Kind::Other, form1::kPasteRefused, message == WM_SETTEXT ? text_.size() : marked, inserted};
+        const std::size_t replaced = message == WM_SETTEXT ? text_.size() : marked;
+        return MessageEdit {Kind::Other, form1::kPasteRefused, replaced, inserted, replaced};
     }
     case WM_IME_COMPOSITION:
-        return MessageEdit {Kind::Other, form1::kTypingRefused, marked, ComposedLength(handle_)};
+        return MessageEdit {Kind::Other, form1::kTypingRefused, marked, ComposedLength(handle_), marked};
     default:
-        return MessageEdit {Kind::Other, {}, 0, 0};
+        return MessageEdit {Kind::Other, {}, 0, 0, 0};
     }
 }
 
@@ -381,12 +383,17 @@ void TMemo::ShowPlace(const form1::Place &place)
     SendMessageW(handle_, EM_SCROLLCARET, 0, 0);
 }
 
-// Whether the edit control has the memory for an edit of the user's that
-// takes out `removed` characters and puts in `inserted`, as for a command.
-bool TMemo::HaveMemoryForEdit(std::size_t removed, std::size_t inserted) const
+std::size_t TMemo::MessageEdit::LengthAfter(std::size_t length) const
 {
-    const std::size_t length = text_.size() - std::min(removed, text_.size()) + inserted;
-    return HaveMemory(BlocksForChange(length, removed, inserted > removed));
+    return length - std::min(surelyRemoved, length) + inserted;
+}
+
+// Whether the edit control has the memory for an edit of the user's, as for
+// a command: for the text at the most that it may become.
+bool TMemo::HaveMemoryForEdit(const MessageEdit &edit) const
+{
+    return HaveMemory(
+        BlocksForChange(edit.LengthAfter(text_.size()), edit.removed, edit.inserted > edit.surelyRemoved));
 }
 
 LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, MessageEdit edit)
@@ -394,18 +401,19 @@ LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, MessageEdit 
     // Asked before the control is touched: where it cannot have the memory
     // that a change takes, it crashes (edit_memory.h). The box's own room is
     // made first, so that once the control has made the change, recording it
-    // takes no more memory, which may be what ran out.
+    // takes no more memory, which may be what ran out: for the text as it
+    // is, which an edit that changes nothing leaves, and at the most that it
+    // may become.
     Room room;
     if (!edit.refusal.empty()) {
         try {
-            const std::size_t length = text_.size() - std::min(edit.removed, text_.size()) + edit.inserted;
-            room.text.reserve(length);
+            room.text.reserve(std::max(text_.size(), edit.LengthAfter(text_.size())));
             room.edit.removed.reserve(edit.removed);
             room.edit.inserted.reserve(edit.inserted);
         } catch (const std::bad_alloc &) {
             throw form1::WindowError(edit.refusal);
         }
-        if (!HaveMemoryForEdit(edit.removed, edit.inserted))
+        if (!HaveMemoryForEdit(edit))
             throw form1::WindowError(edit.refusal);
     }
     const form1::ScopedFlag inside(insideChange_);
@@ -428,8 +436,15 @@ LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, MessageEdit 
         waiting.emplace();
         frozen.emplace(handle_);
     }
+    changeRefused_ = false;
     const LRESULT result = HandleEditControlMessage(message, wParam, lParam);
     RecordUserEdit(form1::KindOfKeyEdit(edit.kind, before.anchor != before.caret), &before, edit.refusal, room);
+    // Refused, the control keeps its text, and the keystroke, the paste or
+    // the cut would be lost without a word.
+    if (changeRefused_) {
+        ShowPlace(before);
+        throw form1::WindowError(edit.refusal.empty() ? form1::kOutOfMemory : edit.refusal);
+    }
     return result;
 }
 

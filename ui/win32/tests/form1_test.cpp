@@ -1,7 +1,9 @@
 #include "application.h"
 #include "desktop_colors.h"
+#include "edit_memory.h"
 #include "markup/color_code.h"
 #include "ui/form1_layout.h"
+#include "ui/tests/failing_allocator.h"
 #include "wide_text.h"
 
 #include "form_driver.h"
@@ -11,11 +13,14 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
+#include <numeric>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -190,7 +195,9 @@ TEST_F(Form1Test, BoxThatRefusesTheTextSaysSo)
 // it lives, as the edit control does where it cannot have the memory for a
 // change: it tells its parent EN_ERRSPACE and keeps its text. WM_SETTEXT
 // has marked the whole text before, and puts the caret at the start of the
-// text and brings it into sight after, as Wine's EDIT_WM_SetText does.
+// text and brings it into sight after, as Wine's EDIT_WM_SetText does. The
+// pastes that the control sends itself (for Ctrl+V and a middle click) are
+// changes too.
 class RefusedChanges {
 public:
     // The first `allowed` changes go through, the `refused` after them are
@@ -214,7 +221,7 @@ private:
     static LRESULT CALLBACK Refuse(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
     {
         auto &refusing = *reinterpret_cast<RefusedChanges *>(self);
-        if (message != WM_SETTEXT && message != EM_REPLACESEL)
+        if (message != WM_SETTEXT && message != EM_REPLACESEL && message != WM_PASTE)
             return DefSubclassProc(window, message, wParam, lParam);
         const std::size_t change = refusing.seen_++;
         if (change < refusing.allowed_ || change - refusing.allowed_ >= refusing.refused_)
@@ -398,6 +405,117 @@ TEST_F(Form1Test, CommandThatCannotBeTakenBackHalfWaySaysSo)
     driver->Undo();
     EXPECT_EQ(text(), half) << "nothing to undo";
     EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {});
+}
+
+// Lines of a tooltip, "\r\n" between them, of about `length` characters in
+// all.
+std::wstring TooltipLines(std::size_t length)
+{
+    std::wstring lines;
+    for (int line = 0; lines.size() < length; ++line)
+        lines += L"L" + std::to_wstring(line) + L": |cffffcc00Goku's|r grunt hits for +15 (2.5%)\r\n";
+    return lines;
+}
+
+struct KeyEditRow {
+    const char *name;
+    // The key, or none for typing an "x".
+    UINT key;
+    // What it puts in place of what it takes out at the caret.
+    std::size_t removedBefore;
+    std::size_t removedBehind;
+    std::wstring_view inserted;
+};
+
+void PrintTo(const KeyEditRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const KeyEditRow kKeyEdits[] = {
+    {"Typing", 0, 0, 0, L"x"},
+    {"Enter", VK_RETURN, 0, 0, L"\r\n"},
+    {"Backspace", VK_BACK, 1, 0, L""},
+    {"Delete", VK_DELETE, 0, 1, L""},
+};
+
+class KeyEdit : public Form1Test, public ::testing::WithParamInterface<KeyEditRow> {
+protected:
+    void press(const KeyEditRow &row)
+    {
+        if (row.key == 0)
+            driver->Type(u"x");
+        else
+            driver->key(row.key);
+    }
+};
+
+// The room for recording a key's edit is made before the edit control takes
+// the key: in a long text, with the memory for a copy of it but not for
+// twice its size, the edit goes in and into the history.
+TEST_P(KeyEdit, TakesNoMemoryOnceTheControlHasTheKey)
+{
+    const KeyEditRow &row = GetParam();
+    const std::wstring lines = TooltipLines(100'000);
+    SetWindowTextW(driver->memo(), lines.c_str());
+    const std::size_t caret = lines.find(L"grunt", 50'000) + 2;
+    SendMessageW(driver->memo(), EM_SETSEL, caret, static_cast<LPARAM>(caret));
+    {
+        const failing_allocator::Armed shortOfMemory(0, lines.size() * sizeof(wchar_t) * 3 / 2);
+        press(row);
+    }
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {});
+    std::wstring edited = lines;
+    edited.replace(caret - row.removedBefore, row.removedBefore + row.removedBehind, row.inserted);
+    EXPECT_TRUE(text() == edited) << "the text after the edit";
+    driver->Undo();
+    EXPECT_TRUE(text() == lines) << "the text after undo";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyEdit, ::testing::ValuesIn(kKeyEdits),
+    [](const ::testing::TestParamInfo<KeyEditRow> &row) { return std::string(row.param.name); });
+
+// A key that makes the text longer asks for the edit control's text at its
+// new length; one that makes it shorter does not.
+TEST_F(Form1Test, TypingAsksForTheTextToGrow)
+{
+    std::size_t heap = SIZE_MAX;
+    driver->StartWindow({.haveMemory = [&heap](std::span<const std::size_t> blocks) {
+        return std::accumulate(blocks.begin(), blocks.end(), std::size_t {0}) <= heap;
+    }});
+    const std::wstring lines = TooltipLines(10'000);
+    SetWindowTextW(driver->memo(), lines.c_str());
+    const std::size_t caret = lines.find(L"grunt", 5'000) + 2;
+    SendMessageW(driver->memo(), EM_SETSEL, caret, static_cast<LPARAM>(caret));
+    // One byte short of what the control takes for one more character.
+    const std::array<std::size_t, 6> typed = BlocksForChange(lines.size() + 1, 0, true);
+    heap = std::accumulate(typed.begin(), typed.end(), std::size_t {0}) - 1;
+    driver->Type(u"x");
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {std::string(form1::kTypingRefused)});
+    EXPECT_TRUE(text() == lines) << "the text after the refused typing";
+    EXPECT_EQ(driver->marking().start, caret);
+    driver->key(VK_BACK);
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {});
+    EXPECT_EQ(text().size(), lines.size() - 1) << "the text after Backspace";
+}
+
+// The edit control tells only its parent that it has refused a paste for
+// want of memory: the box says so, and the text and the marking stay.
+TEST_F(Form1Test, PasteThatTheControlRefusesSaysSo)
+{
+    driver->Paste(u"ogre and ogre");
+    driver->MarkWithKeyboard(0, 4);
+    driver->PutOnClipboard(u"grunt");
+    {
+        const RefusedChanges refused(driver->memo(), 0);
+        driver->key('V', false, true);
+    }
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {std::string(form1::kPasteRefused)});
+    EXPECT_EQ(text(), L"ogre and ogre");
+    EXPECT_EQ(driver->marking().start, 0u);
+    EXPECT_EQ(driver->marking().end, 4u);
+    driver->key('V', false, true);
+    EXPECT_EQ(text(), L"grunt and ogre") << "the paste taken again";
 }
 
 // Picks the item with the mnemonic `key` from the box's context menu.
