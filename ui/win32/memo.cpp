@@ -136,9 +136,11 @@ std::optional<TMemo::MessageEdit> TMemo::EditOf(UINT message, WPARAM wParam, LPA
         case 0x18:
             return cut;
         default:
-            // Typed characters, with Enter's line break; the other control
-            // characters of Ctrl and a letter change nothing.
-            if (wParam >= L' ' || wParam == L'\r')
+            // Typed characters, with the line break of Enter and that of
+            // Ctrl+Enter ('\n'), which the edit control puts in as "\r\n"
+            // too; the other control characters of Ctrl and a letter change
+            // nothing.
+            if (wParam >= L' ' || wParam == L'\r' || wParam == L'\n')
                 return MessageEdit {Kind::Typing, form1::kTypingRefused, character, 2, marked};
             return MessageEdit {Kind::Other, {}, 0, 0, 0};
         }
@@ -422,7 +424,8 @@ LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, MessageEdit 
     // caret, as the edit control puts it in place of a marking; never of a
     // line break.
     if (overtyping_ && message == WM_CHAR && edit.kind == form1::UndoHistory::EditKind::Typing && wParam != L'\r'
-        && before.anchor == before.caret && before.caret < text_.size() && text_[before.caret] != L'\r') {
+        && wParam != L'\n' && before.anchor == before.caret && before.caret < text_.size()
+        && text_[before.caret] != L'\r') {
         const bool pair = before.caret + 1 < text_.size() && markup::IsHighSurrogate(text_[before.caret])
             && markup::IsLowSurrogate(text_[before.caret + 1]);
         SendMessageW(handle_, EM_SETSEL, before.caret, static_cast<LPARAM>(before.caret + (pair ? 2 : 1)));

@@ -154,6 +154,33 @@ TEST_F(Form1Test, EnterInTheBoxBreaksTheLineWithCrLf)
     EXPECT_EQ(text(), L"a|c" + red + L"b\r\nc|rd a|c" + red + L"b\r\nc|rd");
 }
 
+// Ctrl+Enter breaks the line as Enter does, with "\r\n": as typing, in the
+// same steps of the history, and refused where memory is short.
+TEST_F(Form1Test, CtrlEnterBreaksTheLineAsEnterDoes)
+{
+    bool starved = false;
+    std::vector<std::vector<std::string>> errors;
+    std::vector<std::wstring> texts;
+    for (const bool control : {false, true}) {
+        driver->StartWindow({.haveMemory = [&starved](std::span<const std::size_t>) { return !starved; }});
+        driver->Type(u"ab");
+        starved = true;
+        driver->key(VK_RETURN, false, control);
+        starved = false;
+        errors.push_back(driver->DrainErrors());
+        driver->key(VK_RETURN, false, control);
+        driver->Type(u"cd");
+        texts.push_back(text());
+        driver->Undo();
+        texts.push_back(text());
+    }
+    EXPECT_EQ(errors[0], std::vector<std::string> {std::string(form1::kTypingRefused)});
+    EXPECT_EQ(errors[1], errors[0]) << "Ctrl+Enter short of memory";
+    EXPECT_EQ(texts[0], L"ab\r\ncd");
+    EXPECT_EQ(texts[2], texts[0]) << "Ctrl+Enter";
+    EXPECT_EQ(texts[3], texts[1]) << "Ctrl+Enter, undone";
+}
+
 // Ctrl+Right goes to the start of the next word, Ctrl+Left to the start of
 // the word before, as the edit control's own word breaks have them.
 TEST_F(Form1Test, CtrlArrowsMoveFromWordToWord)
