@@ -454,7 +454,11 @@ LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, MessageEdit 
 void TMemo::RecordUserEdit(
     form1::UndoHistory::EditKind kind, const form1::Place *placeBefore, std::string_view refusal, Room &room)
 {
-    if (!SendMessageW(handle_, EM_GETMODIFY, 0, 0)
+    // A message not known to edit has changed nothing where the control
+    // says so and the length is the same; one known to edit may have all
+    // the same: WM_SETTEXT leaves the control unmodified (Wine's
+    // EDIT_WM_SetText).
+    if (refusal.empty() && !SendMessageW(handle_, EM_GETMODIFY, 0, 0)
         && static_cast<std::size_t>(GetWindowTextLengthW(handle_)) == text_.size())
         return;
     SendMessageW(handle_, EM_SETMODIFY, FALSE, 0);

@@ -545,6 +545,23 @@ TEST_F(Form1Test, PasteThatTheControlRefusesSaysSo)
     EXPECT_EQ(text(), L"grunt and ogre") << "the paste taken again";
 }
 
+// The edit control takes a text that WM_SETTEXT gives it for no change of
+// its own: one of the same length is the box's text all the same, which the
+// next command colours, and a step of the history.
+TEST_F(Form1Test, TextOfTheSameLengthSetFromOutsideIsTaken)
+{
+    driver->Paste(u"ogre and ogre");
+    SetWindowTextW(driver->memo(), L"grunt and ogr");
+    driver->MarkWithMouse(0, 5);
+    click("Button1");
+    EXPECT_EQ(text(), L"|c" + Widen(form1::PresetCode("Button1")) + L"grunt|r and ogr");
+    driver->Undo();
+    EXPECT_EQ(text(), L"grunt and ogr");
+    driver->Undo();
+    EXPECT_EQ(text(), L"ogre and ogre");
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {});
+}
+
 // Picks the item with the mnemonic `key` from the box's context menu.
 void ChooseFromContextMenu(FormDriver &driver, wchar_t key)
 {
