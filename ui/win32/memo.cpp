@@ -422,9 +422,12 @@ LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, MessageEdit 
     const form1::Place before = CurrentPlace();
     // Overtyping: a typed character takes the place of the one behind the
     // caret, as the edit control puts it in place of a marking; never of a
-    // line break.
+    // line break. A character outside the Basic Multilingual Plane comes as
+    // two WM_CHAR, and its second half goes in behind its first.
+    const bool secondHalf = markup::IsLowSurrogate(static_cast<char16_t>(wParam)) && before.caret > 0
+        && markup::IsHighSurrogate(text_[before.caret - 1]);
     if (overtyping_ && message == WM_CHAR && edit.kind == form1::UndoHistory::EditKind::Typing && wParam != L'\r'
-        && wParam != L'\n' && before.anchor == before.caret && before.caret < text_.size()
+        && wParam != L'\n' && !secondHalf && before.anchor == before.caret && before.caret < text_.size()
         && text_[before.caret] != L'\r') {
         const bool pair = before.caret + 1 < text_.size() && markup::IsHighSurrogate(text_[before.caret])
             && markup::IsLowSurrogate(text_[before.caret + 1]);

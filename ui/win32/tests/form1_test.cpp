@@ -545,6 +545,45 @@ TEST_F(Form1Test, PasteThatTheControlRefusesSaysSo)
     EXPECT_EQ(text(), L"grunt and ogre") << "the paste taken again";
 }
 
+struct OvertypingRow {
+    const char *name;
+    std::u16string_view text;
+    std::size_t caret;
+    std::u16string_view typed;
+    std::u16string_view overtyped;
+};
+
+void PrintTo(const OvertypingRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class Overtyping : public Form1Test, public ::testing::WithParamInterface<OvertypingRow> { };
+
+// A character outside the Basic Multilingual Plane, which comes as the two
+// halves of its surrogate pair, takes the place of one character, and is
+// overtyped whole.
+TEST_P(Overtyping, TakesOutOneWholeCharacter)
+{
+    const OvertypingRow &row = GetParam();
+    driver->Paste(row.text);
+    driver->MarkWithKeyboard(row.caret, row.caret);
+    driver->PressInsert();
+    driver->Type(row.typed);
+    EXPECT_EQ(driver->Text(), row.overtyped);
+    driver->Undo();
+    EXPECT_EQ(driver->Text(), row.text) << "the text after undo";
+}
+
+const OvertypingRow kOvertyping[] = {
+    {"PairOverALetter", u"abc", 0, u"\U0001F600", u"\U0001F600bc"},
+    {"LetterOverAPair", u"a\U0001F600c", 1, u"x", u"axc"},
+    {"PairsOverPairs", u"\U0001F600\U0001F47Dc", 0, u"\U0001F47D\U0001F600", u"\U0001F47D\U0001F600c"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Characters, Overtyping, ::testing::ValuesIn(kOvertyping),
+    [](const ::testing::TestParamInfo<OvertypingRow> &row) { return std::string(row.param.name); });
+
 // The edit control takes a text that WM_SETTEXT gives it for no change of
 // its own: one of the same length is the box's text all the same, which the
 // next command colours, and a step of the history.
