@@ -102,7 +102,6 @@ std::optional<TMemo::MessageEdit> TMemo::EditOf(UINT message, WPARAM wParam, LPA
     case WM_KEYDOWN:
     case WM_PASTE:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
     case WM_CUT:
     case WM_CLEAR:
     case WM_SETTEXT:
@@ -154,9 +153,9 @@ std::optional<TMemo::MessageEdit> TMemo::EditOf(UINT message, WPARAM wParam, LPA
             return paste();
         return MessageEdit {Kind::Other, {}, 0, 0, 0};
     case WM_PASTE:
-    // Wine's edit control pastes the clipboard on a middle click.
+    // Wine's edit control pastes the clipboard on a middle button's press
+    // (EDIT_WM_MButtonDown); its release is no edit.
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
         return paste();
     case WM_CUT:
         return cut;

@@ -584,6 +584,24 @@ const OvertypingRow kOvertyping[] = {
 INSTANTIATE_TEST_SUITE_P(Characters, Overtyping, ::testing::ValuesIn(kOvertyping),
     [](const ::testing::TestParamInfo<OvertypingRow> &row) { return std::string(row.param.name); });
 
+// Wine's edit control pastes on the middle button's press; the release is
+// reported as any button's and takes the marking, also where memory is too
+// short for the paste, which is refused once.
+TEST_F(Form1Test, MiddleButtonPastesOnThePressAlone)
+{
+    bool starved = false;
+    driver->StartWindow({.haveMemory = [&starved](std::span<const std::size_t>) { return !starved; }});
+    driver->Paste(u"foo bar");
+    driver->MarkWithMouse(0, 3);
+    driver->MarkWithKeyboard(4, 7);
+    starved = true;
+    driver->ClickInBox(contract::MouseButton::Middle);
+    starved = false;
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {std::string(form1::kPasteRefused)});
+    EXPECT_EQ(driver->Selection(), u"bar");
+    EXPECT_EQ(driver->Text(), u"foo bar");
+}
+
 // The edit control takes a text that WM_SETTEXT gives it for no change of
 // its own: one of the same length is the box's text all the same, which the
 // next command colours, and a step of the history.
