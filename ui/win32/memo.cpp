@@ -60,11 +60,12 @@ private:
 // text (win32_apply_color_bench), wherever it goes.
 constexpr std::size_t kTagEndsInPlace = 32;
 
-// The length of the text on the clipboard, at most: what a paste puts in.
-std::size_t ClipboardTextLength(HWND owner)
+// The length of the text on the clipboard, at most: what a paste puts in;
+// none where another program holds the clipboard.
+std::optional<std::size_t> ClipboardTextLength(HWND owner)
 {
-    if (!OpenClipboard(owner))
-        return 0;
+    if (!OpenClipboardSoon(owner))
+        return std::nullopt;
     std::size_t length = 0;
     if (const HANDLE text = GetClipboardData(CF_UNICODETEXT))
         length = GlobalSize(text) / sizeof(wchar_t);
@@ -120,8 +121,14 @@ std::optional<TMemo::MessageEdit> TMemo::EditOf(UINT message, WPARAM wParam, LPA
     const std::size_t character = marked > 0 ? marked : 2;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool control = GetKeyState(VK_CONTROL) < 0;
+    // Where the box cannot learn what a paste puts in, it cannot ask for the
+    // memory for it either; the edit control would paste whatever it finds
+    // once it has the clipboard.
     const auto paste = [this, marked] {
-        return MessageEdit {Kind::Other, form1::kPasteRefused, marked, ClipboardTextLength(handle_), marked};
+        const std::optional<std::size_t> pasted = ClipboardTextLength(handle_);
+        if (!pasted)
+            throw form1::WindowError(form1::kClipboardBusy);
+        return MessageEdit {Kind::Other, form1::kPasteRefused, marked, *pasted, marked};
     };
     const MessageEdit cut {Kind::Other, form1::kCutRefused, marked, 0, marked};
     switch (message) {

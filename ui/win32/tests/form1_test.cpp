@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
@@ -22,6 +23,8 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace form1 {
@@ -756,6 +759,37 @@ TEST_F(Form1Test, PasteWithANulKeepsWhatComesBefore)
     driver->MarkWithMouse(0, 4);
     click("Button5");
     EXPECT_EQ(text(), L"|c" + Widen(form1::PresetCode("Button5")) + L"Gold|r");
+}
+
+// A paste while another program holds the clipboard is refused: the box
+// cannot learn what it would put in, nor ask for the memory for it.
+TEST_F(Form1Test, PasteWhileTheClipboardIsHeldIsRefused)
+{
+    driver->Paste(u"ogre");
+    driver->PutOnClipboard(u"grunt");
+    driver->MarkWithKeyboard(0, 4);
+    // -1 where the clipboard cannot be had, 1 while it is held.
+    std::atomic<int> holding = 0;
+    std::atomic<bool> release = false;
+    std::thread holder([&holding, &release] {
+        const bool opened = OpenClipboard(nullptr) != FALSE;
+        holding = opened ? 1 : -1;
+        while (opened && !release)
+            Sleep(1);
+        if (opened)
+            CloseClipboard();
+    });
+    while (holding == 0)
+        Sleep(1);
+    if (holding == 1)
+        driver->key('V', false, true);
+    release = true;
+    holder.join();
+    ASSERT_EQ(holding, 1) << "the clipboard held by another thread";
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {std::string(form1::kClipboardBusy)});
+    EXPECT_EQ(text(), L"ogre");
+    driver->key('V', false, true);
+    EXPECT_EQ(text(), L"grunt") << "the paste taken again";
 }
 
 // Moved to a monitor of 144 dots per inch, the window scales its layout and

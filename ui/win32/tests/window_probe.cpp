@@ -72,6 +72,7 @@ std::string MessageName(const std::string &text)
         {form1::kTypingRefused, "kTypingRefused"},
         {form1::kOutOfMemory, "kOutOfMemory"},
         {form1::kTextRefused, "kTextRefused"},
+        {form1::kClipboardBusy, "kClipboardBusy"},
         {form1::kUndoRefused, "kUndoRefused"},
         {form1::kRedoRefused, "kRedoRefused"},
         {form1::kStepPartlyDone, "kStepPartlyDone"},
