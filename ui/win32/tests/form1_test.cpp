@@ -16,7 +16,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <cwctype>
 #include <numeric>
 #include <optional>
@@ -744,16 +743,8 @@ TEST(SystemColours, ComeFromTheDesktop)
 // A NUL ends a text on the clipboard: the box takes what stands before it.
 TEST_F(Form1Test, PasteWithANulKeepsWhatComesBefore)
 {
-    const wchar_t pasted[] = L"Gold\0Lumber";
-    ASSERT_TRUE(OpenClipboard(driver->form->handle()));
-    EmptyClipboard();
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
-    ASSERT_NE(memory, nullptr);
-    std::memcpy(GlobalLock(memory), pasted, sizeof pasted);
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
-
+    using namespace std::string_view_literals;
+    PutTextOnClipboard(driver->form->handle(), L"Gold\0Lumber"sv);
     SendMessageW(driver->memo(), WM_PASTE, 0, 0);
     ASSERT_EQ(text(), L"Gold");
     driver->MarkWithMouse(0, 4);
