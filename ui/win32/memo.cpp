@@ -279,10 +279,14 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
             TApplication::GiveUpReserve();
             try {
                 SetTags(command, false);
+            } catch (const form1::WindowError &) {
+                // Some of the tags are in, and the history is cleared.
+                throw;
             } catch (...) {
-                // The text has the tags that the history does not know of.
+                // The text has all the tags, which the history does not
+                // know of.
                 history_.Clear();
-                throw form1::WindowError(form1::kStepPartlyDone);
+                throw form1::WindowError(form1::kColoredWithoutHistory);
             }
             throw;
         }

@@ -621,6 +621,59 @@ TEST_F(Form1Test, TextOfTheSameLengthSetFromOutsideIsTaken)
     EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {});
 }
 
+// Where memory runs out for the history's step of a command on the whole
+// text, after the edit control has taken the coloured text, and the control
+// then refuses to take the tags out again, the error box says that every tag
+// is in and the history is cleared. Memory runs out at every large block in
+// turn, with the command's step in every place of the history's blocks.
+TEST_F(Form1Test, CommandWithoutRoomInTheHistorySaysWhatItLeft)
+{
+    std::u16string plain;
+    for (int line = 0; line < 20; ++line) {
+        plain += u'L';
+        plain += static_cast<char16_t>(u'0' + line % 10);
+        plain += u": the ogre hits the troll\n";
+    }
+    const std::string_view code = form1::PresetCode("Button1");
+    const std::u16string red = markup::ColorizeText(plain, u"ogre", std::u16string(code.begin(), code.end()));
+    bool leftColored = false;
+    for (int stepsBefore = 0; stepsBefore < 3; ++stepsBefore) {
+        bool done = false;
+        for (std::size_t allowed = 0; !done && allowed < 16; ++allowed) {
+            driver->StartWindow();
+            for (int step = 0; step < stepsBefore; ++step)
+                driver->Paste(plain + std::u16string(static_cast<std::size_t>(step) + 1, u'!'));
+            driver->Paste(plain);
+            driver->MarkWithMouse(plain.find(u"ogre"), plain.find(u"ogre") + 4);
+            {
+                const RefusedChanges refused(driver->memo(), 1);
+                const failing_allocator::Armed shortOfMemory(allowed, 400);
+                click("Button1");
+            }
+            const std::vector<std::string> errors = driver->DrainErrors();
+            const std::u16string after = driver->Text();
+            const auto only = [&errors](std::string_view message) {
+                return errors == std::vector<std::string> {std::string(message)};
+            };
+            SCOPED_TRACE(testing::Message() << stepsBefore << " steps before, " << allowed << " blocks");
+            if (errors.empty()) {
+                EXPECT_EQ(after, red);
+                done = true;
+            } else if (only(form1::kColorRefused) || only(form1::kOutOfMemory)) {
+                EXPECT_EQ(after, plain);
+            } else {
+                EXPECT_TRUE(only(form1::kColoredWithoutHistory)) << errors[0];
+                EXPECT_EQ(after, red);
+                driver->Undo();
+                EXPECT_EQ(driver->Text(), red) << "nothing to undo";
+                leftColored = true;
+            }
+        }
+        EXPECT_TRUE(done) << stepsBefore << " steps before: the command never went through";
+    }
+    EXPECT_TRUE(leftColored) << "the history's step never ran out of memory";
+}
+
 // Picks the item with the mnemonic `key` from the box's context menu.
 void ChooseFromContextMenu(FormDriver &driver, wchar_t key)
 {
