@@ -435,7 +435,7 @@ LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, MessageEdit 
     // line break. A character outside the Basic Multilingual Plane comes as
     // two WM_CHAR, and its second half goes in behind its first.
     const bool secondHalf = markup::IsLowSurrogate(static_cast<char16_t>(wParam)) && before.caret > 0
-        && markup::IsHighSurrogate(text_[before.caret - 1]);
+        && before.caret <= text_.size() && markup::IsHighSurrogate(text_[before.caret - 1]);
     if (overtyping_ && message == WM_CHAR && edit.kind == form1::UndoHistory::EditKind::Typing && wParam != L'\r'
         && wParam != L'\n' && !secondHalf && before.anchor == before.caret && before.caret < text_.size()
         && text_[before.caret] != L'\r') {
