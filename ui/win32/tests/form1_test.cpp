@@ -816,7 +816,7 @@ TEST_F(Form1Test, PasteWhileTheClipboardIsHeldIsRefused)
     std::atomic<int> holding = 0;
     std::atomic<bool> release = false;
     std::thread holder([&holding, &release] {
-        const bool opened = OpenClipboard(nullptr) != FALSE;
+        const bool opened = OpenClipboardSoon(nullptr);
         holding = opened ? 1 : -1;
         while (opened && !release)
             Sleep(1);

@@ -359,7 +359,7 @@ void FormDriver::clickWith(contract::MouseButton button, POINT where)
     case contract::MouseButton::Middle:
         // Wine's edit control pastes the clipboard on a middle click, where
         // Windows' does nothing; the clipboard is left empty for it.
-        if (OpenClipboard(form->handle())) {
+        if (OpenClipboardSoon(form->handle())) {
             EmptyClipboard();
             CloseClipboard();
         }
