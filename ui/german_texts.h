@@ -38,6 +38,11 @@ inline constexpr std::string_view kOutOfMemory
     = "Für diesen Befehl reicht der Arbeitsspeicher nicht. Der Text bleibt, wie er war.";
 inline constexpr std::string_view kTextRefused
     = "Das Textfeld nimmt den gefärbten Text nicht auf. Der Text bleibt, wie er war.";
+inline constexpr std::string_view kClipboardBusy
+    = "Die Zwischenablage ist gerade von einem anderen Programm belegt. Der Text bleibt, wie er war.";
+inline constexpr std::string_view kColoredWithoutHistory
+    = "Der Text ist gefärbt, doch für den Verlauf reichte der Arbeitsspeicher nicht. "
+      "Der Verlauf für Rückgängig ist gelöscht.";
 inline constexpr std::string_view kStepPartlyDone
     = "Der Arbeitsspeicher reichte nur für einen Teil der Farbtags: Einige stehen im Text, andere nicht. "
       "Der Verlauf für Rückgängig ist gelöscht.";
@@ -49,9 +54,9 @@ inline constexpr std::string_view kStepNotTakenBack
       "wie er war. Der Verlauf für Rückgängig ist gelöscht.";
 inline constexpr std::string_view kUnknownError = "Unbekannter Fehler";
 // All of the messages above.
-inline constexpr std::string_view kOwnMessages[]
-    = {kColorRefused, kPasteRefused, kCutRefused, kDeleteRefused, kTypingRefused, kDropRefused, kUndoRefused,
-        kRedoRefused, kOutOfMemory, kTextRefused, kStepPartlyDone, kStepNotTakenBack, kUnknownError};
+inline constexpr std::string_view kOwnMessages[] = {kColorRefused, kPasteRefused, kCutRefused, kDeleteRefused,
+    kTypingRefused, kDropRefused, kUndoRefused, kRedoRefused, kOutOfMemory, kTextRefused, kClipboardBusy,
+    kColoredWithoutHistory, kStepPartlyDone, kStepNotTakenBack, kUnknownError};
 
 // The Windows box's context menu: its entries, with their keys behind a tab.
 inline constexpr std::string_view kMenuUndo = "&Rückgängig\tStrg+Z";

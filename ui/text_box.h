@@ -22,8 +22,9 @@ namespace form1 {
  *   it throws a WindowError with the text as it was: kOutOfMemory, or
  *   kTextRefused where the box takes no text that long; or, where memory ran
  *   out half-way and not even the old text could be had back,
- *   kStepPartlyDone, or kStepNotTakenBack where the text was left as neither
- *   side of the step knows it or the step could not be recorded.
+ *   kStepPartlyDone; kColoredWithoutHistory where the step could not be
+ *   recorded and the tags stay in; or kStepNotTakenBack where the text was
+ *   left as neither side of the step knows it.
  */
 template <typename Box>
 concept TextBox = requires(Box &box, const Box &shown, const markup::ColorCommand<char16_t> &command)

@@ -663,7 +663,7 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
             } catch (const std::bad_alloc &) {
                 // Every tag is in the text, which no step of the history
                 // knows.
-                throw form1::WindowError(form1::kStepNotTakenBack);
+                throw form1::WindowError(form1::kColoredWithoutHistory);
             }
             throw;
         }

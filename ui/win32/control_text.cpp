@@ -78,3 +78,14 @@ form1::Marking MarkingOf(HWND edit)
     }
     return {marked.start, marked.end};
 }
+
+bool OpenClipboardSoon(HWND owner)
+{
+    constexpr int kTries = 10;
+    for (int tried = 1; !OpenClipboard(owner); ++tried) {
+        if (tried == kTries)
+            return false;
+        Sleep(5);
+    }
+    return true;
+}

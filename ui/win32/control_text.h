@@ -68,6 +68,10 @@ private:
 // though the SDK's headers do not declare it.
 extern "C" LONG WINAPI GdiGetCharDimensions(HDC dc, LPTEXTMETRICW metrics, LONG *height);
 
+// Opens the clipboard as `owner`'s, where another program that holds it
+// gives it up within a few milliseconds; whether it is open.
+bool OpenClipboardSoon(HWND owner);
+
 // The marked characters of an edit control, [start, end), as it reports
 // them: by their ends in order.
 struct MarkedRange {

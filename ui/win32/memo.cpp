@@ -60,11 +60,12 @@ private:
 // text (win32_apply_color_bench), wherever it goes.
 constexpr std::size_t kTagEndsInPlace = 32;
 
-// The length of the text on the clipboard, at most: what a paste puts in.
-std::size_t ClipboardTextLength(HWND owner)
+// The length of the text on the clipboard, at most: what a paste puts in;
+// none where another program holds the clipboard.
+std::optional<std::size_t> ClipboardTextLength(HWND owner)
 {
-    if (!OpenClipboard(owner))
-        return 0;
+    if (!OpenClipboardSoon(owner))
+        return std::nullopt;
     std::size_t length = 0;
     if (const HANDLE text = GetClipboardData(CF_UNICODETEXT))
         length = GlobalSize(text) / sizeof(wchar_t);
@@ -90,7 +91,8 @@ std::size_t ComposedLength(HWND edit)
 // What a message may do to the text: the kind of its edit, for the undo
 // history, and, for the messages that edit for certain, the message that
 // refuses the edit for want of memory and how much it may take out and put
-// in at most; nothing for a message that never changes the text.
+// in; nothing for a message that never changes the text. What it changes,
+// it changes in place of the marking, which goes for certain.
 std::optional<TMemo::MessageEdit> TMemo::EditOf(UINT message, WPARAM wParam, LPARAM lParam) const
 {
     using Kind = form1::UndoHistory::EditKind;
@@ -101,7 +103,6 @@ std::optional<TMemo::MessageEdit> TMemo::EditOf(UINT message, WPARAM wParam, LPA
     case WM_KEYDOWN:
     case WM_PASTE:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
     case WM_CUT:
     case WM_CLEAR:
     case WM_SETTEXT:
@@ -120,55 +121,64 @@ std::optional<TMemo::MessageEdit> TMemo::EditOf(UINT message, WPARAM wParam, LPA
     const std::size_t character = marked > 0 ? marked : 2;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool control = GetKeyState(VK_CONTROL) < 0;
+    // Where the box cannot learn what a paste puts in, it cannot ask for the
+    // memory for it either; the edit control would paste whatever it finds
+    // once it has the clipboard.
     const auto paste = [this, marked] {
-        return MessageEdit {Kind::Other, form1::kPasteRefused, marked, ClipboardTextLength(handle_)};
+        const std::optional<std::size_t> pasted = ClipboardTextLength(handle_);
+        if (!pasted)
+            throw form1::WindowError(form1::kClipboardBusy);
+        return MessageEdit {Kind::Other, form1::kPasteRefused, marked, *pasted, marked};
     };
-    const MessageEdit cut {Kind::Other, form1::kCutRefused, marked, 0};
+    const MessageEdit cut {Kind::Other, form1::kCutRefused, marked, 0, marked};
     switch (message) {
     case WM_CHAR:
         switch (wParam) {
         case VK_BACK:
-            return MessageEdit {Kind::DeletingBackward, form1::kDeleteRefused, character, 0};
+            return MessageEdit {Kind::DeletingBackward, form1::kDeleteRefused, character, 0, marked};
         // Ctrl+V and Ctrl+X.
         case 0x16:
             return paste();
         case 0x18:
             return cut;
         default:
-            // Typed characters, with Enter's line break; the other control
-            // characters of Ctrl and a letter change nothing.
-            if (wParam >= L' ' || wParam == L'\r')
-                return MessageEdit {Kind::Typing, form1::kTypingRefused, character, 2};
-            return MessageEdit {Kind::Other, {}, 0, 0};
+            // Typed characters, with the line break of Enter and that of
+            // Ctrl+Enter ('\n'), which the edit control puts in as "\r\n"
+            // too; the other control characters of Ctrl and a letter change
+            // nothing.
+            if (wParam >= L' ' || wParam == L'\r' || wParam == L'\n')
+                return MessageEdit {Kind::Typing, form1::kTypingRefused, character, 2, marked};
+            return MessageEdit {Kind::Other, {}, 0, 0, 0};
         }
     case WM_KEYDOWN:
         if (wParam == VK_DELETE && shift)
             return cut;
         if (wParam == VK_DELETE)
             return MessageEdit {control ? Kind::Other : Kind::DeletingForward, form1::kDeleteRefused,
-                marked > 0 ? marked : (control ? line : 2), 0};
+                marked > 0 ? marked : (control ? line : 2), 0, marked};
         if (wParam == VK_INSERT && shift && !control)
             return paste();
-        return MessageEdit {Kind::Other, {}, 0, 0};
+        return MessageEdit {Kind::Other, {}, 0, 0, 0};
     case WM_PASTE:
-    // Wine's edit control pastes the clipboard on a middle click.
+    // Wine's edit control pastes the clipboard on a middle button's press
+    // (EDIT_WM_MButtonDown); its release is no edit.
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
         return paste();
     case WM_CUT:
         return cut;
     case WM_CLEAR:
-        return MessageEdit {Kind::Other, form1::kDeleteRefused, marked, 0};
+        return MessageEdit {Kind::Other, form1::kDeleteRefused, marked, 0, marked};
     case WM_SETTEXT:
     case EM_REPLACESEL: {
         const auto *text = reinterpret_cast<const wchar_t *>(lParam);
         const std::size_t inserted = text != nullptr ? std::wcslen(text) : 0;
-        return MessageEdit {Kind::Other, form1::kPasteRefused, message == WM_SETTEXT ? text_.size() : marked, inserted};
+        const std::size_t replaced = message == WM_SETTEXT ? text_.size() : marked;
+        return MessageEdit {Kind::Other, form1::kPasteRefused, replaced, inserted, replaced};
     }
     case WM_IME_COMPOSITION:
-        return MessageEdit {Kind::Other, form1::kTypingRefused, marked, ComposedLength(handle_)};
+        return MessageEdit {Kind::Other, form1::kTypingRefused, marked, ComposedLength(handle_), marked};
     default:
-        return MessageEdit {Kind::Other, {}, 0, 0};
+        return MessageEdit {Kind::Other, {}, 0, 0, 0};
     }
 }
 
@@ -269,10 +279,14 @@ void TMemo::ApplyColorCommand(const markup::ColorCommand<char16_t> &command)
             TApplication::GiveUpReserve();
             try {
                 SetTags(command, false);
+            } catch (const form1::WindowError &) {
+                // Some of the tags are in, and the history is cleared.
+                throw;
             } catch (...) {
-                // The text has the tags that the history does not know of.
+                // The text has all the tags, which the history does not
+                // know of.
                 history_.Clear();
-                throw form1::WindowError(form1::kStepPartlyDone);
+                throw form1::WindowError(form1::kColoredWithoutHistory);
             }
             throw;
         }
@@ -381,12 +395,17 @@ void TMemo::ShowPlace(const form1::Place &place)
     SendMessageW(handle_, EM_SCROLLCARET, 0, 0);
 }
 
-// Whether the edit control has the memory for an edit of the user's that
-// takes out `removed` characters and puts in `inserted`, as for a command.
-bool TMemo::HaveMemoryForEdit(std::size_t removed, std::size_t inserted) const
+std::size_t TMemo::MessageEdit::LengthAfter(std::size_t length) const
 {
-    const std::size_t length = text_.size() - std::min(removed, text_.size()) + inserted;
-    return HaveMemory(BlocksForChange(length, removed, inserted > removed));
+    return length - std::min(surelyRemoved, length) + inserted;
+}
+
+// Whether the edit control has the memory for an edit of the user's, as for
+// a command: for the text at the most that it may become.
+bool TMemo::HaveMemoryForEdit(const MessageEdit &edit) const
+{
+    return HaveMemory(
+        BlocksForChange(edit.LengthAfter(text_.size()), edit.removed, edit.inserted > edit.surelyRemoved));
 }
 
 LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, MessageEdit edit)
@@ -394,27 +413,32 @@ LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, MessageEdit 
     // Asked before the control is touched: where it cannot have the memory
     // that a change takes, it crashes (edit_memory.h). The box's own room is
     // made first, so that once the control has made the change, recording it
-    // takes no more memory, which may be what ran out.
+    // takes no more memory, which may be what ran out: for the text as it
+    // is, which an edit that changes nothing leaves, and at the most that it
+    // may become.
     Room room;
     if (!edit.refusal.empty()) {
         try {
-            const std::size_t length = text_.size() - std::min(edit.removed, text_.size()) + edit.inserted;
-            room.text.reserve(length);
+            room.text.reserve(std::max(text_.size(), edit.LengthAfter(text_.size())));
             room.edit.removed.reserve(edit.removed);
             room.edit.inserted.reserve(edit.inserted);
         } catch (const std::bad_alloc &) {
             throw form1::WindowError(edit.refusal);
         }
-        if (!HaveMemoryForEdit(edit.removed, edit.inserted))
+        if (!HaveMemoryForEdit(edit))
             throw form1::WindowError(edit.refusal);
     }
     const form1::ScopedFlag inside(insideChange_);
     const form1::Place before = CurrentPlace();
     // Overtyping: a typed character takes the place of the one behind the
     // caret, as the edit control puts it in place of a marking; never of a
-    // line break.
+    // line break. A character outside the Basic Multilingual Plane comes as
+    // two WM_CHAR, and its second half goes in behind its first.
+    const bool secondHalf = markup::IsLowSurrogate(static_cast<char16_t>(wParam)) && before.caret > 0
+        && before.caret <= text_.size() && markup::IsHighSurrogate(text_[before.caret - 1]);
     if (overtyping_ && message == WM_CHAR && edit.kind == form1::UndoHistory::EditKind::Typing && wParam != L'\r'
-        && before.anchor == before.caret && before.caret < text_.size() && text_[before.caret] != L'\r') {
+        && wParam != L'\n' && !secondHalf && before.anchor == before.caret && before.caret < text_.size()
+        && text_[before.caret] != L'\r') {
         const bool pair = before.caret + 1 < text_.size() && markup::IsHighSurrogate(text_[before.caret])
             && markup::IsLowSurrogate(text_[before.caret + 1]);
         SendMessageW(handle_, EM_SETSEL, before.caret, static_cast<LPARAM>(before.caret + (pair ? 2 : 1)));
@@ -428,15 +452,26 @@ LRESULT TMemo::PassEdit(UINT message, WPARAM wParam, LPARAM lParam, MessageEdit 
         waiting.emplace();
         frozen.emplace(handle_);
     }
+    changeRefused_ = false;
     const LRESULT result = HandleEditControlMessage(message, wParam, lParam);
     RecordUserEdit(form1::KindOfKeyEdit(edit.kind, before.anchor != before.caret), &before, edit.refusal, room);
+    // Refused, the control keeps its text, and the keystroke, the paste or
+    // the cut would be lost without a word.
+    if (changeRefused_) {
+        ShowPlace(before);
+        throw form1::WindowError(edit.refusal.empty() ? form1::kOutOfMemory : edit.refusal);
+    }
     return result;
 }
 
 void TMemo::RecordUserEdit(
     form1::UndoHistory::EditKind kind, const form1::Place *placeBefore, std::string_view refusal, Room &room)
 {
-    if (!SendMessageW(handle_, EM_GETMODIFY, 0, 0)
+    // A message not known to edit has changed nothing where the control
+    // says so and the length is the same; one known to edit may have all
+    // the same: WM_SETTEXT leaves the control unmodified (Wine's
+    // EDIT_WM_SetText).
+    if (refusal.empty() && !SendMessageW(handle_, EM_GETMODIFY, 0, 0)
         && static_cast<std::size_t>(GetWindowTextLengthW(handle_)) == text_.size())
         return;
     SendMessageW(handle_, EM_SETMODIFY, FALSE, 0);

@@ -59,6 +59,10 @@ public:
     std::wstring SelectedText() const;
     void ApplyColorCommand(const markup::ColorCommand<char16_t> &command);
 
+    // Told by the parent that the edit control has refused a change for
+    // want of memory (EN_ERRSPACE), which it tells no one else.
+    void ChangeRefused() { changeRefused_ = true; }
+
 private:
     // The word that the left button double-clicked, while it is held, and
     // the anchor of the marking that the box made of it.
@@ -78,11 +82,16 @@ private:
         // The message that refuses it for want of memory; empty where it
         // is not known to edit.
         std::string_view refusal;
+        // How many characters it takes out and puts in at most, and how many
+        // it takes out at least where it changes the text.
         std::size_t removed;
         std::size_t inserted;
+        std::size_t surelyRemoved;
+        // The length of the text after it, at most.
+        std::size_t LengthAfter(std::size_t length) const;
     };
     std::optional<MessageEdit> EditOf(UINT message, WPARAM wParam, LPARAM lParam) const;
-    bool HaveMemoryForEdit(std::size_t removed, std::size_t inserted) const;
+    bool HaveMemoryForEdit(const MessageEdit &edit) const;
     // Room made before a change for what the box keeps of it: the control's
     // text after it, and the edit for the history.
     struct Room {
@@ -135,6 +144,9 @@ private:
     std::optional<DoubleClick> doubleClick_;
     // Whether typed characters take the place of those behind the caret.
     bool overtyping_ = false;
+    // Whether the edit control has refused a change since the box passed
+    // on the user's edit.
+    bool changeRefused_ = false;
 };
 
 static_assert(form1::TextBox<TMemo>);

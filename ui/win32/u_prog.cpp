@@ -210,6 +210,10 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case BN_KILLFOCUS:
             FocusMoved(reinterpret_cast<HWND>(lParam), HIWORD(wParam) == BN_SETFOCUS);
             return 0;
+        case EN_ERRSPACE:
+            if (reinterpret_cast<HWND>(lParam) == Memo1.handle())
+                Memo1.ChangeRefused();
+            return 0;
         }
         break;
     case DM_GETDEFID:

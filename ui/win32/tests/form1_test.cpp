@@ -1,7 +1,9 @@
 #include "application.h"
 #include "desktop_colors.h"
+#include "edit_memory.h"
 #include "markup/color_code.h"
 #include "ui/form1_layout.h"
+#include "ui/tests/failing_allocator.h"
 #include "wide_text.h"
 
 #include "form_driver.h"
@@ -11,12 +13,17 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <cwctype>
+#include <numeric>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace form1 {
@@ -149,6 +156,33 @@ TEST_F(Form1Test, EnterInTheBoxBreaksTheLineWithCrLf)
     EXPECT_EQ(text(), L"a|c" + red + L"b\r\nc|rd a|c" + red + L"b\r\nc|rd");
 }
 
+// Ctrl+Enter breaks the line as Enter does, with "\r\n": as typing, in the
+// same steps of the history, and refused where memory is short.
+TEST_F(Form1Test, CtrlEnterBreaksTheLineAsEnterDoes)
+{
+    bool starved = false;
+    std::vector<std::vector<std::string>> errors;
+    std::vector<std::wstring> texts;
+    for (const bool control : {false, true}) {
+        driver->StartWindow({.haveMemory = [&starved](std::span<const std::size_t>) { return !starved; }});
+        driver->Type(u"ab");
+        starved = true;
+        driver->key(VK_RETURN, false, control);
+        starved = false;
+        errors.push_back(driver->DrainErrors());
+        driver->key(VK_RETURN, false, control);
+        driver->Type(u"cd");
+        texts.push_back(text());
+        driver->Undo();
+        texts.push_back(text());
+    }
+    EXPECT_EQ(errors[0], std::vector<std::string> {std::string(form1::kTypingRefused)});
+    EXPECT_EQ(errors[1], errors[0]) << "Ctrl+Enter short of memory";
+    EXPECT_EQ(texts[0], L"ab\r\ncd");
+    EXPECT_EQ(texts[2], texts[0]) << "Ctrl+Enter";
+    EXPECT_EQ(texts[3], texts[1]) << "Ctrl+Enter, undone";
+}
+
 // Ctrl+Right goes to the start of the next word, Ctrl+Left to the start of
 // the word before, as the edit control's own word breaks have them.
 TEST_F(Form1Test, CtrlArrowsMoveFromWordToWord)
@@ -190,7 +224,9 @@ TEST_F(Form1Test, BoxThatRefusesTheTextSaysSo)
 // it lives, as the edit control does where it cannot have the memory for a
 // change: it tells its parent EN_ERRSPACE and keeps its text. WM_SETTEXT
 // has marked the whole text before, and puts the caret at the start of the
-// text and brings it into sight after, as Wine's EDIT_WM_SetText does.
+// text and brings it into sight after, as Wine's EDIT_WM_SetText does. The
+// pastes that the control sends itself (for Ctrl+V and a middle click) are
+// changes too.
 class RefusedChanges {
 public:
     // The first `allowed` changes go through, the `refused` after them are
@@ -214,7 +250,7 @@ private:
     static LRESULT CALLBACK Refuse(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
     {
         auto &refusing = *reinterpret_cast<RefusedChanges *>(self);
-        if (message != WM_SETTEXT && message != EM_REPLACESEL)
+        if (message != WM_SETTEXT && message != EM_REPLACESEL && message != WM_PASTE)
             return DefSubclassProc(window, message, wParam, lParam);
         const std::size_t change = refusing.seen_++;
         if (change < refusing.allowed_ || change - refusing.allowed_ >= refusing.refused_)
@@ -400,6 +436,244 @@ TEST_F(Form1Test, CommandThatCannotBeTakenBackHalfWaySaysSo)
     EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {});
 }
 
+// Lines of a tooltip, "\r\n" between them, of about `length` characters in
+// all.
+std::wstring TooltipLines(std::size_t length)
+{
+    std::wstring lines;
+    for (int line = 0; lines.size() < length; ++line)
+        lines += L"L" + std::to_wstring(line) + L": |cffffcc00Goku's|r grunt hits for +15 (2.5%)\r\n";
+    return lines;
+}
+
+struct KeyEditRow {
+    const char *name;
+    // The key, or none for typing an "x".
+    UINT key;
+    // What it puts in place of what it takes out at the caret.
+    std::size_t removedBefore;
+    std::size_t removedBehind;
+    std::wstring_view inserted;
+};
+
+void PrintTo(const KeyEditRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const KeyEditRow kKeyEdits[] = {
+    {"Typing", 0, 0, 0, L"x"},
+    {"Enter", VK_RETURN, 0, 0, L"\r\n"},
+    {"Backspace", VK_BACK, 1, 0, L""},
+    {"Delete", VK_DELETE, 0, 1, L""},
+};
+
+class KeyEdit : public Form1Test, public ::testing::WithParamInterface<KeyEditRow> {
+protected:
+    void press(const KeyEditRow &row)
+    {
+        if (row.key == 0)
+            driver->Type(u"x");
+        else
+            driver->key(row.key);
+    }
+};
+
+// The room for recording a key's edit is made before the edit control takes
+// the key: in a long text, with the memory for a copy of it but not for
+// twice its size, the edit goes in and into the history.
+TEST_P(KeyEdit, TakesNoMemoryOnceTheControlHasTheKey)
+{
+    const KeyEditRow &row = GetParam();
+    const std::wstring lines = TooltipLines(100'000);
+    SetWindowTextW(driver->memo(), lines.c_str());
+    const std::size_t caret = lines.find(L"grunt", 50'000) + 2;
+    SendMessageW(driver->memo(), EM_SETSEL, caret, static_cast<LPARAM>(caret));
+    {
+        const failing_allocator::Armed shortOfMemory(0, lines.size() * sizeof(wchar_t) * 3 / 2);
+        press(row);
+    }
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {});
+    std::wstring edited = lines;
+    edited.replace(caret - row.removedBefore, row.removedBefore + row.removedBehind, row.inserted);
+    EXPECT_TRUE(text() == edited) << "the text after the edit";
+    driver->Undo();
+    EXPECT_TRUE(text() == lines) << "the text after undo";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyEdit, ::testing::ValuesIn(kKeyEdits),
+    [](const ::testing::TestParamInfo<KeyEditRow> &row) { return std::string(row.param.name); });
+
+// A key that makes the text longer asks for the edit control's text at its
+// new length; one that makes it shorter does not.
+TEST_F(Form1Test, TypingAsksForTheTextToGrow)
+{
+    std::size_t heap = SIZE_MAX;
+    driver->StartWindow({.haveMemory = [&heap](std::span<const std::size_t> blocks) {
+        return std::accumulate(blocks.begin(), blocks.end(), std::size_t {0}) <= heap;
+    }});
+    const std::wstring lines = TooltipLines(10'000);
+    SetWindowTextW(driver->memo(), lines.c_str());
+    const std::size_t caret = lines.find(L"grunt", 5'000) + 2;
+    SendMessageW(driver->memo(), EM_SETSEL, caret, static_cast<LPARAM>(caret));
+    // One byte short of what the control takes for one more character.
+    const std::array<std::size_t, 6> typed = BlocksForChange(lines.size() + 1, 0, true);
+    heap = std::accumulate(typed.begin(), typed.end(), std::size_t {0}) - 1;
+    driver->Type(u"x");
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {std::string(form1::kTypingRefused)});
+    EXPECT_TRUE(text() == lines) << "the text after the refused typing";
+    EXPECT_EQ(driver->marking().start, caret);
+    driver->key(VK_BACK);
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {});
+    EXPECT_EQ(text().size(), lines.size() - 1) << "the text after Backspace";
+}
+
+// The edit control tells only its parent that it has refused a paste for
+// want of memory: the box says so, and the text and the marking stay.
+TEST_F(Form1Test, PasteThatTheControlRefusesSaysSo)
+{
+    driver->Paste(u"ogre and ogre");
+    driver->MarkWithKeyboard(0, 4);
+    driver->PutOnClipboard(u"grunt");
+    {
+        const RefusedChanges refused(driver->memo(), 0);
+        driver->key('V', false, true);
+    }
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {std::string(form1::kPasteRefused)});
+    EXPECT_EQ(text(), L"ogre and ogre");
+    EXPECT_EQ(driver->marking().start, 0u);
+    EXPECT_EQ(driver->marking().end, 4u);
+    driver->key('V', false, true);
+    EXPECT_EQ(text(), L"grunt and ogre") << "the paste taken again";
+}
+
+struct OvertypingRow {
+    const char *name;
+    std::u16string_view text;
+    std::size_t caret;
+    std::u16string_view typed;
+    std::u16string_view overtyped;
+};
+
+void PrintTo(const OvertypingRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class Overtyping : public Form1Test, public ::testing::WithParamInterface<OvertypingRow> { };
+
+// A character outside the Basic Multilingual Plane, which comes as the two
+// halves of its surrogate pair, takes the place of one character, and is
+// overtyped whole.
+TEST_P(Overtyping, TakesOutOneWholeCharacter)
+{
+    const OvertypingRow &row = GetParam();
+    driver->Paste(row.text);
+    driver->MarkWithKeyboard(row.caret, row.caret);
+    driver->PressInsert();
+    driver->Type(row.typed);
+    EXPECT_EQ(driver->Text(), row.overtyped);
+    driver->Undo();
+    EXPECT_EQ(driver->Text(), row.text) << "the text after undo";
+}
+
+const OvertypingRow kOvertyping[] = {
+    {"PairOverALetter", u"abc", 0, u"\U0001F600", u"\U0001F600bc"},
+    {"LetterOverAPair", u"a\U0001F600c", 1, u"x", u"axc"},
+    {"PairsOverPairs", u"\U0001F600\U0001F47Dc", 0, u"\U0001F47D\U0001F600", u"\U0001F47D\U0001F600c"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Characters, Overtyping, ::testing::ValuesIn(kOvertyping),
+    [](const ::testing::TestParamInfo<OvertypingRow> &row) { return std::string(row.param.name); });
+
+// Wine's edit control pastes on the middle button's press; the release is
+// reported as any button's and takes the marking, also where memory is too
+// short for the paste, which is refused once.
+TEST_F(Form1Test, MiddleButtonPastesOnThePressAlone)
+{
+    bool starved = false;
+    driver->StartWindow({.haveMemory = [&starved](std::span<const std::size_t>) { return !starved; }});
+    driver->Paste(u"foo bar");
+    driver->MarkWithMouse(0, 3);
+    driver->MarkWithKeyboard(4, 7);
+    starved = true;
+    driver->ClickInBox(contract::MouseButton::Middle);
+    starved = false;
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {std::string(form1::kPasteRefused)});
+    EXPECT_EQ(driver->Selection(), u"bar");
+    EXPECT_EQ(driver->Text(), u"foo bar");
+}
+
+// The edit control takes a text that WM_SETTEXT gives it for no change of
+// its own: one of the same length is the box's text all the same, which the
+// next command colours, and a step of the history.
+TEST_F(Form1Test, TextOfTheSameLengthSetFromOutsideIsTaken)
+{
+    driver->Paste(u"ogre and ogre");
+    SetWindowTextW(driver->memo(), L"grunt and ogr");
+    driver->MarkWithMouse(0, 5);
+    click("Button1");
+    EXPECT_EQ(text(), L"|c" + Widen(form1::PresetCode("Button1")) + L"grunt|r and ogr");
+    driver->Undo();
+    EXPECT_EQ(text(), L"grunt and ogr");
+    driver->Undo();
+    EXPECT_EQ(text(), L"ogre and ogre");
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {});
+}
+
+// Where memory runs out for the history's step of a command on the whole
+// text, after the edit control has taken the coloured text, and the control
+// then refuses to take the tags out again, the error box says that every tag
+// is in and the history is cleared. Memory runs out at every large block in
+// turn, with the command's step in every place of the history's blocks.
+TEST_F(Form1Test, CommandWithoutRoomInTheHistorySaysWhatItLeft)
+{
+    std::u16string plain;
+    for (int line = 0; line < 20; ++line) {
+        plain += u'L';
+        plain += static_cast<char16_t>(u'0' + line % 10);
+        plain += u": the ogre hits the troll\n";
+    }
+    const std::string_view code = form1::PresetCode("Button1");
+    const std::u16string red = markup::ColorizeText(plain, u"ogre", std::u16string(code.begin(), code.end()));
+    bool leftColored = false;
+    for (int stepsBefore = 0; stepsBefore < 3; ++stepsBefore) {
+        bool done = false;
+        for (std::size_t allowed = 0; !done && allowed < 16; ++allowed) {
+            driver->StartWindow();
+            for (int step = 0; step < stepsBefore; ++step)
+                driver->Paste(plain + std::u16string(static_cast<std::size_t>(step) + 1, u'!'));
+            driver->Paste(plain);
+            driver->MarkWithMouse(plain.find(u"ogre"), plain.find(u"ogre") + 4);
+            {
+                const RefusedChanges refused(driver->memo(), 1);
+                const failing_allocator::Armed shortOfMemory(allowed, 400);
+                click("Button1");
+            }
+            const std::vector<std::string> errors = driver->DrainErrors();
+            const std::u16string after = driver->Text();
+            const auto only = [&errors](std::string_view message) {
+                return errors == std::vector<std::string> {std::string(message)};
+            };
+            SCOPED_TRACE(testing::Message() << stepsBefore << " steps before, " << allowed << " blocks");
+            if (errors.empty()) {
+                EXPECT_EQ(after, red);
+                done = true;
+            } else if (only(form1::kColorRefused) || only(form1::kOutOfMemory)) {
+                EXPECT_EQ(after, plain);
+            } else {
+                EXPECT_TRUE(only(form1::kColoredWithoutHistory)) << errors[0];
+                EXPECT_EQ(after, red);
+                driver->Undo();
+                EXPECT_EQ(driver->Text(), red) << "nothing to undo";
+                leftColored = true;
+            }
+        }
+        EXPECT_TRUE(done) << stepsBefore << " steps before: the command never went through";
+    }
+    EXPECT_TRUE(leftColored) << "the history's step never ran out of memory";
+}
+
 // Picks the item with the mnemonic `key` from the box's context menu.
 void ChooseFromContextMenu(FormDriver &driver, wchar_t key)
 {
@@ -522,21 +796,44 @@ TEST(SystemColours, ComeFromTheDesktop)
 // A NUL ends a text on the clipboard: the box takes what stands before it.
 TEST_F(Form1Test, PasteWithANulKeepsWhatComesBefore)
 {
-    const wchar_t pasted[] = L"Gold\0Lumber";
-    ASSERT_TRUE(OpenClipboard(driver->form->handle()));
-    EmptyClipboard();
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
-    ASSERT_NE(memory, nullptr);
-    std::memcpy(GlobalLock(memory), pasted, sizeof pasted);
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
-
+    using namespace std::string_view_literals;
+    PutTextOnClipboard(driver->form->handle(), L"Gold\0Lumber"sv);
     SendMessageW(driver->memo(), WM_PASTE, 0, 0);
     ASSERT_EQ(text(), L"Gold");
     driver->MarkWithMouse(0, 4);
     click("Button5");
     EXPECT_EQ(text(), L"|c" + Widen(form1::PresetCode("Button5")) + L"Gold|r");
+}
+
+// A paste while another program holds the clipboard is refused: the box
+// cannot learn what it would put in, nor ask for the memory for it.
+TEST_F(Form1Test, PasteWhileTheClipboardIsHeldIsRefused)
+{
+    driver->Paste(u"ogre");
+    driver->PutOnClipboard(u"grunt");
+    driver->MarkWithKeyboard(0, 4);
+    // -1 where the clipboard cannot be had, 1 while it is held.
+    std::atomic<int> holding = 0;
+    std::atomic<bool> release = false;
+    std::thread holder([&holding, &release] {
+        const bool opened = OpenClipboardSoon(nullptr);
+        holding = opened ? 1 : -1;
+        while (opened && !release)
+            Sleep(1);
+        if (opened)
+            CloseClipboard();
+    });
+    while (holding == 0)
+        Sleep(1);
+    if (holding == 1)
+        driver->key('V', false, true);
+    release = true;
+    holder.join();
+    ASSERT_EQ(holding, 1) << "the clipboard held by another thread";
+    EXPECT_EQ(driver->DrainErrors(), std::vector<std::string> {std::string(form1::kClipboardBusy)});
+    EXPECT_EQ(text(), L"ogre");
+    driver->key('V', false, true);
+    EXPECT_EQ(text(), L"grunt") << "the paste taken again";
 }
 
 // Moved to a monitor of 144 dots per inch, the window scales its layout and

@@ -359,7 +359,7 @@ void FormDriver::clickWith(contract::MouseButton button, POINT where)
     case contract::MouseButton::Middle:
         // Wine's edit control pastes the clipboard on a middle click, where
         // Windows' does nothing; the clipboard is left empty for it.
-        if (OpenClipboard(form->handle())) {
+        if (OpenClipboardSoon(form->handle())) {
             EmptyClipboard();
             CloseClipboard();
         }
@@ -469,15 +469,7 @@ void FormDriver::SelectAllWithKeys()
 
 void FormDriver::PutOnClipboard(std::u16string_view text)
 {
-    const std::wstring put = WithCrLf(text);
-    ASSERT_TRUE(OpenClipboard(form->handle()));
-    EmptyClipboard();
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (put.size() + 1) * sizeof(wchar_t));
-    ASSERT_NE(memory, nullptr);
-    std::memcpy(GlobalLock(memory), put.c_str(), (put.size() + 1) * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
+    PutTextOnClipboard(form->handle(), WithCrLf(text));
 }
 
 void FormDriver::DoubleClick(std::string_view button)
@@ -656,6 +648,24 @@ contract::Rgb FormDriver::UsePalette(std::optional<contract::Rgb> answer)
 std::vector<std::string> FormDriver::DrainErrors()
 {
     return std::exchange(errorMessages, {});
+}
+
+void PutTextOnClipboard(HWND owner, std::wstring_view text)
+{
+    // Wine's clipboard is shared with the other programs of the desktop,
+    // which may hold it for a moment.
+    ASSERT_TRUE(OpenClipboardSoon(owner));
+    EmptyClipboard();
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    if (memory != nullptr) {
+        auto *units = static_cast<wchar_t *>(GlobalLock(memory));
+        std::memcpy(units, text.data(), text.size() * sizeof(wchar_t));
+        units[text.size()] = L'\0';
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+    }
+    CloseClipboard();
+    ASSERT_NE(memory, nullptr);
 }
 
 void WhenDialogOpens(std::function<void(HWND dialog)> action)

@@ -113,6 +113,9 @@ private:
 // rather than waits.
 void WhenDialogOpens(std::function<void(HWND dialog)> action);
 
+// Puts `text`, with a NUL behind it, on the clipboard as `owner`'s.
+void PutTextOnClipboard(HWND owner, std::wstring_view text);
+
 // A child's place in its parent's client area, in pixels.
 RECT BoundsIn(HWND parent, HWND child);
 

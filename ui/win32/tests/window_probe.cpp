@@ -72,8 +72,10 @@ std::string MessageName(const std::string &text)
         {form1::kTypingRefused, "kTypingRefused"},
         {form1::kOutOfMemory, "kOutOfMemory"},
         {form1::kTextRefused, "kTextRefused"},
+        {form1::kClipboardBusy, "kClipboardBusy"},
         {form1::kUndoRefused, "kUndoRefused"},
         {form1::kRedoRefused, "kRedoRefused"},
+        {form1::kColoredWithoutHistory, "kColoredWithoutHistory"},
         {form1::kStepPartlyDone, "kStepPartlyDone"},
         {form1::kUnknownError, "kUnknownError"},
     };
