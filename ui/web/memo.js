@@ -178,8 +178,17 @@ class TMemo {
             if (whole) {
                 this.element.value = this.Text();
             } else {
-                for (let i = 0; i < list.length; i += 3)
-                    this.Replace(list[i], list[i + 1], StringAt(module, text + 2 * list[i], list[i + 2]));
+                for (let i = 0; i < list.length; i += 3) {
+                    const inserted = StringAt(module, text + 2 * list[i], list[i + 2]);
+                    // Chromium makes each line break of an inserted text an
+                    // edit of its own, each laying out the whole text anew:
+                    // an undo or a redo of a paste of thousands of lines took
+                    // minutes. Such a text goes in at once.
+                    if (inserted.includes('\n'))
+                        this.element.setRangeText(inserted, list[i], list[i] + list[i + 1]);
+                    else
+                        this.Replace(list[i], list[i + 1], inserted);
+                }
             }
             // The text area holds what the copy holds, whatever it made of
             // an edit.
