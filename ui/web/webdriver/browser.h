@@ -10,7 +10,8 @@
 
 /*
  * Headless Chromium, driven through chromedriver's W3C WebDriver protocol:
- * both started for the session, and ended with it. Chromium is the one on
+ * both started for the session, and ended with it, chromedriver in a process
+ * group of its own that Chromium's processes share. Chromium is the one on
  * PATH unless GLINTMARK_CHROMIUM names another, chromedriver likewise with
  * GLINTMARK_CHROMEDRIVER.
  */
@@ -37,12 +38,20 @@ public:
     std::string Screenshot();
 
 private:
+    void Start();
+    // Starts chromedriver on a free port and waits for its answer; false
+    // where it ended before it answered.
+    bool StartDriver(const std::string &driver);
+    // Ends the session, Chromium and chromedriver, and removes their folder,
+    // as far as they were started.
+    void End();
     Json Command(std::string_view method, std::string_view path, const Json &body);
 
     pid_t driver_ = -1;
     std::uint16_t port_ = 0;
     std::string session_;
-    std::string profile_;
+    // The browser's profile and temporary files.
+    std::string folder_;
 };
 
 // The bytes of base64 text, and back.
