@@ -115,10 +115,10 @@ std::string BuiltPage()
     return page != nullptr && *page != '\0' ? page : GLINTMARK_WEB_PAGE;
 }
 
-FormDriver::FormDriver(std::string page)
+FormDriver::FormDriver(std::string page, web_tests::Browser::Logging logging)
     : page_(web_tests::ReadFile(page))
     , server_(std::make_unique<web_tests::HttpServer>([this](const auto &request) { return Serve(request); }))
-    , browser_(std::make_unique<web_tests::Browser>())
+    , browser_(std::make_unique<web_tests::Browser>(logging))
 {
     // The page allows no connection of its own; the stand-ins for its
     // services make theirs to this driver.

@@ -20,8 +20,9 @@
  */
 class FormDriver : public contract::WindowDriver {
 public:
-    // The page from `page`, the built glintmark.html.
-    explicit FormDriver(std::string page);
+    // The page from `page`, the built glintmark.html, in a browser that logs
+    // its pages' requests where `logging` says so.
+    explicit FormDriver(std::string page, web_tests::Browser::Logging logging = web_tests::Browser::Logging::Off);
 
     void StartWindow(form1::Services services = {}) override;
     // Opens the page from the file `path`, as a user opens it, with the

@@ -45,6 +45,7 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
+    const std::filesystem::path &Path() const { return path_; }
     // What the folder holds.
     std::vector<std::string> Entries() const
     {
@@ -158,6 +159,23 @@ TEST(Browser, EndsChromiumWhereChromedriverHasGone)
     EXPECT_EQ(StillRunning(started), std::vector<pid_t> {});
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(folder.Entries(), std::vector<std::string> {});
+}
+
+TEST(Browser, LogsEveryRequestOfAPageFromDisk)
+{
+    const TemporaryFolder folder;
+    const std::filesystem::path page = folder.Path() / "page.html";
+    std::ofstream(page) << "<!DOCTYPE html><img src=\"picture.png\"><script src=\"script.js\"></script>";
+    std::ofstream(folder.Path() / "script.js") << "fetch('data.json').catch(() => {});";
+    Browser browser(Browser::Logging::Requests);
+    // The browser's own start.
+    browser.Requests();
+    browser.Navigate("file://" + page.string());
+    browser.ExecuteAsync("setTimeout(arguments[0], 100);");
+    const std::string folderUrl = "file://" + folder.Path().string() + "/";
+    EXPECT_EQ(browser.Requests(),
+        (std::vector<std::string> {
+            folderUrl + "page.html", folderUrl + "picture.png", folderUrl + "script.js", folderUrl + "data.json"}));
 }
 
 } // namespace

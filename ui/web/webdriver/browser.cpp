@@ -44,12 +44,12 @@ constexpr std::chrono::seconds kDriverStart {30};
 
 } // namespace
 
-Browser::Browser()
+Browser::Browser(Logging logging)
 {
     // The destructor runs only for a browser made: one that fails half-way
     // ends what it started.
     try {
-        Start();
+        Start(logging);
     } catch (...) {
         End();
         throw;
@@ -61,7 +61,7 @@ Browser::~Browser()
     End();
 }
 
-void Browser::Start()
+void Browser::Start(Logging logging)
 {
     const std::string driver = Program("GLINTMARK_CHROMEDRIVER", "chromedriver");
     const std::string chromium = Program("GLINTMARK_CHROMIUM", "chromium");
@@ -86,9 +86,15 @@ void Browser::Start()
         "--user-data-dir=" + folder_ + "/profile", "--window-size=800,600", "--force-device-scale-factor=1"};
     if (::geteuid() == 0)
         flags.push_back("--no-sandbox");
-    const Json capabilities = Json::Object {{"capabilities",
-        Json::Object {{"alwaysMatch",
-            Json::Object {{"goog:chromeOptions", Json::Object {{"binary", chromium}, {"args", flags}}}}}}}};
+    Json::Object options {{"binary", chromium}, {"args", flags}};
+    Json::Object wanted;
+    if (logging == Logging::Requests) {
+        // chromedriver's performance log, with the network's events alone.
+        options.emplace("perfLoggingPrefs", Json::Object {{"enableNetwork", true}, {"enablePage", false}});
+        wanted.emplace("goog:loggingPrefs", Json::Object {{"performance", "ALL"}});
+    }
+    wanted.emplace("goog:chromeOptions", std::move(options));
+    const Json capabilities = Json::Object {{"capabilities", Json::Object {{"alwaysMatch", std::move(wanted)}}}};
     const Json answer = Command("POST", "/session", capabilities);
     session_ = "/session/" + answer["sessionId"].string();
 }
@@ -212,6 +218,23 @@ Json Browser::Devtools(std::string_view command, Json::Object params)
 std::string Browser::Screenshot()
 {
     return FromBase64(Command("GET", session_ + "/screenshot", nullptr).string());
+}
+
+std::vector<std::string> Browser::Requests()
+{
+    std::vector<std::string> urls;
+    const Json log = Command("POST", session_ + "/se/log", Json::Object {{"type", "performance"}});
+    for (const Json &entry : log.array()) {
+        const Json event = Json::Parse(entry["message"].string())["message"];
+        if (event["method"].isNull() || event["method"].string() != "Network.requestWillBeSent")
+            continue;
+        // The browser's own pages, as the new tab page that it starts with,
+        // load theirs while a test's page loads.
+        const Json &request = event["params"];
+        if (request["documentURL"].string().rfind("chrome:", 0) != 0)
+            urls.push_back(request["request"]["url"].string());
+    }
+    return urls;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /*
  * Headless Chromium, driven through chromedriver's W3C WebDriver protocol:
@@ -20,7 +21,10 @@ namespace web_tests {
 
 class Browser {
 public:
-    Browser();
+    // Whether the browser logs the requests of its pages (Requests).
+    enum class Logging { Off, Requests };
+
+    explicit Browser(Logging logging = Logging::Off);
     ~Browser();
     Browser(const Browser &) = delete;
     Browser &operator=(const Browser &) = delete;
@@ -36,9 +40,13 @@ public:
     Json Devtools(std::string_view command, Json::Object params = {});
     // The page as a PNG image.
     std::string Screenshot();
+    // The URLs that the browser's pages have requested since it started or
+    // since the last call, in order, where it logs them: every scheme, a
+    // file's too, which the page's own Resource Timing leaves out.
+    std::vector<std::string> Requests();
 
 private:
-    void Start();
+    void Start(Logging logging);
     // Starts chromedriver on a free port and waits for its answer; false
     // where it ended before it answered.
     bool StartDriver(const std::string &driver);
