@@ -101,7 +101,7 @@ class TMemo {
         on(element, 'input', this.Input);
         on(element, 'compositionstart', this.CompositionStart);
         on(element, 'compositionend', this.CompositionEnd);
-        on(element, 'dragend', () => this.Record(EditKind.Other, false, kNoLimit, this.Place(), Step.Drop));
+        on(element, 'dragend', this.DragEnd);
         on(element, 'scroll', this.Scrolled);
         on(element, 'scrollend', this.Scrolled);
         element.addEventListener('wheel', () => (this.wheeled = performance.now()), {passive: true});
@@ -221,11 +221,26 @@ class TMemo {
         const start = element.selectionStart;
         const marked = element.selectionEnd - start;
         const data = event.data ?? event.dataTransfer?.getData('text/plain') ?? '';
+        // A drag within the box is two edits, which make one step: Chromium
+        // deletes the dragged text (deleteByDrag), and then drops it
+        // (insertFromDrop), whose refusal leaves the deletion made. The
+        // deletion asks for the memory of the whole move.
+        const deletion = type === 'insertFromDrop' && this.coming?.dragged ? this.coming : null;
+        const editLength = type === 'deleteByDrag' ? 2 * marked : marked + data.length;
         if (event.cancelable
-            && !this.module._BoxHaveMemoryForEdit(
-                this.box, this.module._BoxLength(this.box) + data.length, marked + data.length)) {
+            && !this.module._BoxHaveMemoryForEdit(this.box, element.textLength + data.length, editLength)) {
             event.preventDefault();
+            if (deletion) {
+                this.coming = null;
+                element.value = this.Text();
+                this.ShowPlace(deletion.before);
+            }
             this.application.ShowError(this.module.RefusalOf(StepOf(type)), () => this.Focus());
+            return;
+        }
+        if (deletion) {
+            // The step starts where the user was before the drag.
+            this.coming = {...deletion, dragged: false, startLimit: Math.min(deletion.startLimit, start)};
             return;
         }
         const before = this.Place();
@@ -244,7 +259,8 @@ class TMemo {
             this.Replace(start, end - start, data);
             return;
         }
-        this.coming = {kind: EditKindOf(type), marked: marked > 0, startLimit: start, before, step};
+        const dragged = type === 'deleteByDrag';
+        this.coming = {kind: EditKindOf(type), marked: marked > 0, startLimit: start, before, step, dragged};
     }
 
     Input(event) {
@@ -252,6 +268,15 @@ class TMemo {
             return;
         const coming = this.coming
             ?? {kind: EditKind.Other, marked: false, startLimit: kNoLimit, before: this.Place(), step: Step.Other};
+        this.coming = null;
+        this.Record(coming.kind, coming.marked, coming.startLimit, coming.before, coming.step);
+    }
+
+    // The end of a drag from the box: a drop elsewhere leaves the deletion
+    // alone to record.
+    DragEnd() {
+        const coming = this.coming
+            ?? {kind: EditKind.Other, marked: false, startLimit: kNoLimit, before: this.Place(), step: Step.Drop};
         this.coming = null;
         this.Record(coming.kind, coming.marked, coming.startLimit, coming.before, coming.step);
     }

@@ -246,6 +246,25 @@ void FormDriver::Clicks(std::vector<Point> points, int button, std::optional<Poi
     Settle();
 }
 
+void FormDriver::Drag(Point from, Point to)
+{
+    const auto move = [](Point point, int duration) {
+        return Json::Object {{"type", "pointerMove"}, {"duration", duration}, {"origin", "viewport"},
+            {"x", std::round(point.x)}, {"y", std::round(point.y)}};
+    };
+    Json::Array actions {move(from, 0), Json::Object {{"type", "pointerDown"}, {"button", 0}}};
+    constexpr int kSteps = 10;
+    for (int step = 1; step <= kSteps; ++step)
+        actions.push_back(
+            move({from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps}, 20));
+    actions.push_back(Json::Object {{"type", "pointerUp"}, {"button", 0}});
+    browser_->Actions({Json::Object {{"type", "pointer"}, {"id", "mouse"},
+        {"parameters", Json::Object {{"pointerType", "mouse"}}}, {"actions", std::move(actions)}}});
+    lastPress_ = from;
+    lastPressTime_ = Now();
+    Settle();
+}
+
 void FormDriver::Keys(std::u16string_view keys, std::u16string_view held)
 {
     Json::Array actions;

@@ -80,6 +80,10 @@ public:
     // comes after a press on the page beside the form.
     void Clicks(
         std::vector<Point> points, int button = 0, std::optional<Point> drag = std::nullopt, bool pressAway = false);
+    // Presses the left button at `from` and releases it at `to`, the mouse
+    // moving there in steps, as a hand drags it: what a drag of marked text
+    // needs to start.
+    void Drag(Point from, Point to);
     // Presses keys: each a character, or one of WebDriver's keys
     // ("\uE009" Control ...), with `held` held down throughout.
     void Keys(std::u16string_view keys, std::u16string_view held = {});
