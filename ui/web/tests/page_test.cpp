@@ -3,16 +3,18 @@
 #include "markup/tests/test_texts.h"
 #include "ui/german_texts.h"
 #include "ui/tests/contract_helpers.h"
+#include "ui/text_box.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <string>
 #include <vector>
 
 // What only the page does: a drag of marked text within the box, which
 // Chromium makes two edits, the deletion of the text (deleteByDrag) and its
-// drop (insertFromDrop).
+// drop (insertFromDrop); a double click past the end of a wrapped line.
 namespace {
 
 using markup::testing::Unmarked;
@@ -97,6 +99,68 @@ TEST(Page, RefusedDragWithinTheBoxKeepsTheText)
             EXPECT_EQ(driver.Text(), u"") << "the paste, the step before the drag";
         }
     }
+}
+
+// Past the end of a line that the box wraps, a double click marks beside the
+// end of that line, not a word of the next, which starts at the same caret
+// position.
+TEST(Page, DoubleClickPastTheEndOfAWrappedLine)
+{
+    const std::u16string text
+        = u"Deals 2.5 damage to nearby Tsufuru-jinwarriorsandtheirallies and to all of the enemies around";
+    FormDriver driver(BuiltPage());
+    driver.StartWindow();
+    driver.Paste(text);
+    // The box breaks the line behind "Tsufuru-".
+    const std::size_t wrap = text.find(u"jin");
+    const web_tests::Json end = driver.Ask("glyph(arguments[0])", {wrap - 1});
+    ASSERT_LT(end["y"].number(), driver.Ask("glyph(arguments[0])", {wrap})["y"].number());
+    const web_tests::Json area = driver.Ask("area()");
+    const FormDriver::Point past {area["left"].number() + area["width"].number() - 2, end["y"].number()};
+    ASSERT_GT(past.x, end["left"].number() + end["width"].number() + 2);
+    driver.Clicks({past, past});
+    const markup::Span beside = form1::WordUnder(text, {wrap, false});
+    EXPECT_EQ(driver.Selection(), text.substr(beside.start, beside.end - beside.start));
+}
+
+// On a wrapped line that starts with right-to-left text, whose start the
+// text area does not tell, a double click marks the word under the mouse.
+TEST(Page, DoubleClickOnAWrappedLineThatStartsRightToLeft)
+{
+    std::u16string text = u"Deals 150 damage to nearby enemy units: ";
+    for (int word = 0; word < 12; ++word)
+        text += u"تسبب ضرر للأعداء ";
+    FormDriver driver(BuiltPage());
+    driver.StartWindow();
+    driver.Paste(text);
+    // The line of the box that shows the character at `at`, from the middle
+    // of its glyph.
+    const web_tests::Json area = driver.Ask("area()");
+    const auto lineOf = [&](std::size_t at) {
+        const double y = driver.Ask("glyph(arguments[0])", {at})["y"].number() - area["top"].number();
+        return std::lround(y / area["line"].number() - 0.5);
+    };
+    // The line where the Arabic words start, after Latin ones, and the
+    // next, which starts with them.
+    const std::size_t arabic = text.find(u'\u062A');
+    const long arabicLine = lineOf(arabic);
+    ASSERT_EQ(lineOf(arabic - 2), arabicLine);
+    std::size_t nextLine = arabic;
+    while (nextLine < text.size() && lineOf(nextLine) == arabicLine)
+        ++nextLine;
+    ASSERT_LT(nextLine, text.size());
+    int clicked = 0;
+    for (std::size_t at = nextLine; at < text.size(); ++at) {
+        if (text[at] == u' ' || (text[at - 1] != u' ' && at != nextLine))
+            continue;
+        if (lineOf(at) != arabicLine + 1)
+            break;
+        const markup::Span word = form1::WordUnder(text, {at + 1, true});
+        driver.DoubleClickInBox(at + 1, contract::Side::After);
+        EXPECT_EQ(driver.Selection(), text.substr(word.start, word.end - word.start)) << "at " << at + 1;
+        ++clicked;
+    }
+    EXPECT_GT(clicked, 2);
 }
 
 } // namespace
