@@ -1,4 +1,5 @@
 #include "browser.h"
+#include "json.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,12 @@
 #include <string>
 #include <vector>
 
-// The tests' own WebDriver client (ui/web/webdriver/): the browser that it
-// starts and ends.
+// The tests' own WebDriver client (ui/web/webdriver/): its JSON, and the
+// browser that it starts and ends.
 namespace {
 
 using web_tests::Browser;
+using web_tests::Json;
 
 // A folder of its own for temporary files, which holds the browser's
 // profile while it runs.
@@ -176,6 +178,26 @@ TEST(Browser, LogsEveryRequestOfAPageFromDisk)
     EXPECT_EQ(browser.Requests(),
         (std::vector<std::string> {
             folderUrl + "page.html", folderUrl + "picture.png", folderUrl + "script.js", folderUrl + "data.json"}));
+}
+
+TEST(Json, ReadsNumbersAndTheEscapesOfStrings)
+{
+    EXPECT_EQ(Json::Parse("[-12.5e1, 0]")[0].number(), -125);
+    EXPECT_EQ(Json::Parse(R"("a\u00e9\ud83d\ude00\n")").string(), "a\u00e9\U0001F600\n");
+    // An unpaired surrogate stays as it is (as the UTF-8 form of its code),
+    // and the escape behind it is read as its own.
+    EXPECT_EQ(Json::Parse(R"("\ud83d\u0041")").string(),
+        "\xED\xA0\xBD"
+        "A");
+    EXPECT_EQ(Json::Parse(R"("\ude00\ud83d")").string(), "\xED\xB8\x80\xED\xA0\xBD");
+}
+
+TEST(Json, TextThatIsNotJsonIsARuntimeError)
+{
+    for (const char *text :
+        {"-", "1.2.3", "1e", R"("\u12zz")", R"("\u-123")", R"("\u12")", "[1,]", "{\"a\" 1}", "tru"}) {
+        EXPECT_THROW(Json::Parse(text), std::runtime_error) << text;
+    }
 }
 
 } // namespace
