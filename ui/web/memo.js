@@ -221,7 +221,7 @@ class TMemo {
             this.UndoOrRedo(type === 'historyUndo');
             return;
         }
-        if (this.changing || type === 'insertCompositionText')
+        if (type === 'insertCompositionText')
             return;
         const element = this.element;
         const start = element.selectionStart;
