@@ -32,7 +32,9 @@ constexpr char16_t kRight = u'\uE014';
 constexpr char16_t kAlt = u'\uE00A';
 
 // What a press within this time and distance of the one before it makes: the
-// second click of a double click, as chromedriver counts them.
+// second click of a double click. chromedriver counts a press within 500 ms
+// and 2 pixels of the one before; these are wider, a margin for a slow
+// machine.
 constexpr double kDoubleClickMilliseconds = 600;
 constexpr double kDoubleClickDistance = 8;
 
