@@ -32,7 +32,7 @@ window.Bench = {
     load(text) {
         const memo = Form1.Memo1;
         memo.element.value = text;
-        memo.Record(EditKind.Other, false, kNoLimit, {anchor: 0, caret: 0, top: 0});
+        memo.Record(EditKind.Other, false, kNoLimit, {anchor: 0, caret: 0, top: 0}, Step.Paste);
         const at = text.indexOf('damage');
         memo.element.setSelectionRange(at, at + 6);
         Form1.Memo1MouseUp();
