@@ -88,6 +88,7 @@ void DoubleClickAndDragMarksWholeWords(WindowDriver &driver, Checks &checks);
 void UndoAndRedoStepByStep(WindowDriver &driver, Checks &checks);
 void TypingBehindACommandIsAStepOfItsOwn(WindowDriver &driver, Checks &checks);
 void PasteThenCommand(WindowDriver &driver, Checks &checks);
+void UndoAndRedoOfThousandsOfLines(WindowDriver &driver, Checks &checks);
 void NothingToColourLeavesTheHistory(WindowDriver &driver, Checks &checks);
 void OvertypingIsOneStep(WindowDriver &driver, Checks &checks);
 void InputMethodTextIsAStepOfItsOwn(WindowDriver &driver, Checks &checks);

@@ -90,6 +90,31 @@ void PasteThenCommand(WindowDriver &driver, Checks &checks)
     checks.Equal(driver.Text(), colored, "the text after two redos");
 }
 
+void UndoAndRedoOfThousandsOfLines(WindowDriver &driver, Checks &checks)
+{
+    // A file of ten thousand tooltips, pasted whole.
+    std::u16string tooltips;
+    for (int level = 1; level <= 10'000; ++level) {
+        const std::string number = std::to_string(level);
+        tooltips += u"|cffffcc00Level ";
+        tooltips.append(number.begin(), number.end());
+        tooltips += u"|r: Deals 2.5 damage to nearby Tsufuru-jin warriors, +15 armor.\n";
+    }
+    driver.Paste(tooltips);
+    driver.Undo();
+    checks.Equal(driver.Text(), u"", "the text after undo of the paste");
+    driver.Redo();
+    checks.Equal(driver.Text(), tooltips, "the text after redo of the paste");
+    driver.SelectAllWithKeys();
+    driver.PressOn("Memo1", {NamedKey::Delete});
+    checks.Equal(driver.Text(), u"", "the text after Delete");
+    driver.Undo();
+    checks.Equal(driver.Text(), tooltips, "the text after undo of Delete");
+    driver.Redo();
+    checks.Equal(driver.Text(), u"", "the text after redo of Delete");
+    checks.Equal(driver.DrainErrors(), {}, "error boxes");
+}
+
 void NothingToColourLeavesTheHistory(WindowDriver &driver, Checks &checks)
 {
     driver.Paste(u"foo bar");

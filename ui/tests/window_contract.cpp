@@ -280,6 +280,9 @@ std::vector<Case> MakeCases()
             {"TypingBehindACommandIsAStepOfItsOwn", TypingBehindACommandIsAStepOfItsOwn},
             // A paste and the command after it are two steps.
             {"PasteThenCommand", PasteThenCommand},
+            // Undo and redo bring back and take away a paste of thousands of
+            // lines, and the deletion of all of it.
+            {"UndoAndRedoOfThousandsOfLines", UndoAndRedoOfThousandsOfLines},
             // A command that finds nothing to colour changes neither the text
             // nor what undo takes back, and gives the keyboard back to the
             // box.

@@ -218,9 +218,13 @@ public:
             if (!Ask(std::span(&grown, 1)))
                 throw form1::WindowError(form1::kColorRefused);
             const form1::Place after = form1::PlaceAfter(command, before);
-            changes_.reserve(kChangesInPlace + 1);
-            text_.reserve(text_.size() + command.growth());
-            history_.RecordCommand(std::move(command), before, after);
+            try {
+                changes_.reserve(kChangesInPlace + 1);
+                text_.reserve(text_.size() + command.growth());
+                history_.RecordCommand(std::move(command), before, after);
+            } catch (const std::bad_alloc &) {
+                throw form1::WindowError(form1::kColorRefused);
+            }
             SetTags(history_.ToUndo()->change, true);
             Show(after);
         } catch (...) {

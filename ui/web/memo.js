@@ -4,6 +4,12 @@
 const EditKind = {Typing: 0, Overtyping: 1, DeletingBackward: 2, DeletingForward: 3, InputMethod: 4, Other: 5};
 // A start limit that limits nothing (std::size_t's largest in the module).
 const kNoLimit = 0xFFFFFFFF;
+// The characters that a line holds at most: a few hundred.
+const kLineLength = 512;
+// A character of a right-to-left script, or a mark or control that starts
+// a right-to-left run (UTF-16: the scripts beyond the first plane by their
+// high surrogates).
+const kRightToLeft = /[\u0590-\u08FF\u200F\u202B\u202E\u2067\uFB1D-\uFDFF\uFE70-\uFEFF\uD802\uD803\uD83A\uD83B]/;
 // The steps, each refused for want of memory with a message of its own
 // (RefusalOf in box_core.cpp).
 const Step = {Color: 0, Paste: 1, Cut: 2, Delete: 3, Typing: 4, Drop: 5, Undo: 6, Redo: 7, Other: 8};
@@ -101,7 +107,7 @@ class TMemo {
         on(element, 'input', this.Input);
         on(element, 'compositionstart', this.CompositionStart);
         on(element, 'compositionend', this.CompositionEnd);
-        on(element, 'dragend', () => this.Record(EditKind.Other, false, kNoLimit, this.Place(), Step.Drop));
+        on(element, 'dragend', this.DragEnd);
         on(element, 'scroll', this.Scrolled);
         on(element, 'scrollend', this.Scrolled);
         element.addEventListener('wheel', () => (this.wheeled = performance.now()), {passive: true});
@@ -178,8 +184,17 @@ class TMemo {
             if (whole) {
                 this.element.value = this.Text();
             } else {
-                for (let i = 0; i < list.length; i += 3)
-                    this.Replace(list[i], list[i + 1], StringAt(module, text + 2 * list[i], list[i + 2]));
+                for (let i = 0; i < list.length; i += 3) {
+                    const inserted = StringAt(module, text + 2 * list[i], list[i + 2]);
+                    // Chromium makes each line break of an inserted text an
+                    // edit of its own, each laying out the whole text anew:
+                    // an undo or a redo of a paste of thousands of lines took
+                    // minutes. Such a text goes in at once.
+                    if (inserted.includes('\n'))
+                        this.element.setRangeText(inserted, list[i], list[i] + list[i + 1]);
+                    else
+                        this.Replace(list[i], list[i + 1], inserted);
+                }
             }
             // The text area holds what the copy holds, whatever it made of
             // an edit.
@@ -206,17 +221,32 @@ class TMemo {
             this.UndoOrRedo(type === 'historyUndo');
             return;
         }
-        if (this.changing || type === 'insertCompositionText')
+        if (type === 'insertCompositionText')
             return;
         const element = this.element;
         const start = element.selectionStart;
         const marked = element.selectionEnd - start;
         const data = event.data ?? event.dataTransfer?.getData('text/plain') ?? '';
+        // A drag within the box is two edits, which make one step: Chromium
+        // deletes the dragged text (deleteByDrag), and then drops it
+        // (insertFromDrop), whose refusal leaves the deletion made. The
+        // deletion asks for the memory of the whole move.
+        const deletion = type === 'insertFromDrop' && this.coming?.dragged ? this.coming : null;
+        const editLength = type === 'deleteByDrag' ? 2 * marked : marked + data.length;
         if (event.cancelable
-            && !this.module._BoxHaveMemoryForEdit(
-                this.box, this.module._BoxLength(this.box) + data.length, marked + data.length)) {
+            && !this.module._BoxHaveMemoryForEdit(this.box, element.textLength + data.length, editLength)) {
             event.preventDefault();
+            if (deletion) {
+                this.coming = null;
+                element.value = this.Text();
+                this.ShowPlace(deletion.before);
+            }
             this.application.ShowError(this.module.RefusalOf(StepOf(type)), () => this.Focus());
+            return;
+        }
+        if (deletion) {
+            // The step starts where the user was before the drag.
+            this.coming = {...deletion, dragged: false, startLimit: Math.min(deletion.startLimit, start)};
             return;
         }
         const before = this.Place();
@@ -235,7 +265,8 @@ class TMemo {
             this.Replace(start, end - start, data);
             return;
         }
-        this.coming = {kind: EditKindOf(type), marked: marked > 0, startLimit: start, before, step};
+        const dragged = type === 'deleteByDrag';
+        this.coming = {kind: EditKindOf(type), marked: marked > 0, startLimit: start, before, step, dragged};
     }
 
     Input(event) {
@@ -243,6 +274,15 @@ class TMemo {
             return;
         const coming = this.coming
             ?? {kind: EditKind.Other, marked: false, startLimit: kNoLimit, before: this.Place(), step: Step.Other};
+        this.coming = null;
+        this.Record(coming.kind, coming.marked, coming.startLimit, coming.before, coming.step);
+    }
+
+    // The end of a drag from the box: a drop elsewhere leaves the deletion
+    // alone to record.
+    DragEnd() {
+        const coming = this.coming
+            ?? {kind: EditKind.Other, marked: false, startLimit: kNoLimit, before: this.Place(), step: Step.Drop};
         this.coming = null;
         this.Record(coming.kind, coming.marked, coming.startLimit, coming.before, coming.step);
     }
@@ -467,58 +507,64 @@ class TMemo {
     // Where the mouse points (form1::Pointer): at the character whose glyph
     // holds the point, or beside the caret position there, past the end of
     // a line. The text area tells only the caret position nearest to a
-    // point; where the glyphs of its line stand is measured in a copy of the
-    // line's paragraph, laid out out of sight as the box lays it out: in the
-    // order the browser draws them, right to left where the text runs so,
-    // and in the fonts it draws them with, an emoji's too. A glyph holds the
-    // pixel column where it starts, and leaves the one where it ends inside
-    // a pixel to the glyph after it.
+    // point; where the glyphs of the line at the point's height stand (at a
+    // soft wrap, the end of a line and the start of the next are one caret
+    // position) is measured in a copy of the line, laid out out of sight as
+    // the box lays it out: from the line's start, so that it breaks where
+    // the box breaks the line; in the order the browser draws them, right to
+    // left where the text runs so, and in the fonts it draws them with, an
+    // emoji's too. A glyph holds the pixel column where it starts, and leaves
+    // the one where it ends inside a pixel to the glyph after it.
     PointerAt(x, y) {
         const geometry = this.Geometry();
         const position = this.PositionAt(x, y);
         const text = this.element.value;
-        const paragraphStart = text.lastIndexOf('\n', position - 1) + 1;
-        const paragraphEnd = text.indexOf('\n', position) < 0 ? text.length : text.indexOf('\n', position);
-        const copy = this.ParagraphCopy(text.slice(paragraphStart, paragraphEnd), geometry);
+        // A character of the line: its first, or, where the line starts with
+        // a right-to-left run, the end of that run, and the copy starts with
+        // the paragraph.
+        const onLine = this.LineStartAt(y);
+        const paragraphStart = text.lastIndexOf('\n', onLine - 1) + 1;
+        const paragraphEnd = text.indexOf('\n', onLine) < 0 ? text.length : text.indexOf('\n', onLine);
+        const from = Math.max(paragraphStart, onLine - kLineLength);
+        const start = kRightToLeft.test(text.slice(from, onLine + 1)) ? paragraphStart : onLine;
+        const copy = this.LineCopy(text.slice(start, Math.min(paragraphEnd, onLine + kLineLength)), geometry);
+        const at = Math.min(onLine, paragraphEnd - 1) - start;
+        if (at < 0 || copy.firstChild === null)
+            return {index: position, onCharacter: false};
         const origin = copy.getBoundingClientRect();
-        const rectOf = (start, end) => {
+        const rectOf = (first, end) => {
             const range = this.element.ownerDocument.createRange();
-            range.setStart(copy.firstChild, start);
+            range.setStart(copy.firstChild, first);
             range.setEnd(copy.firstChild, end);
             const rects = range.getClientRects();
             return rects.length > 0 ? rects[0] : range.getBoundingClientRect();
         };
-        // The clusters of the line around the caret position, as they stand
-        // in the copy: a line holds a few hundred characters at most.
-        const from = Math.max(paragraphStart, position - 256);
-        const to = Math.min(paragraphEnd, position + 256);
-        const clusters = [...new Intl.Segmenter().segment(text.slice(from, to))];
-        const at = Math.min(position, paragraphEnd - 1) - paragraphStart;
-        if (at < 0 || copy.firstChild === null)
-            return {index: position, onCharacter: false};
         const lineTop = rectOf(at, at + 1).top;
         // The copy's x as the page's, where the box shows it.
         const shift = geometry.left - this.element.scrollLeft - origin.left;
         // Where the rectangles of two glyphs overlap (a blank beside a
         // right-to-left run), the column goes to the glyph that starts in it.
         let holding = null;
-        for (const cluster of clusters) {
-            const start = from + cluster.index - paragraphStart;
-            const rect = rectOf(start, start + cluster.segment.length);
-            if (Math.abs(rect.top - lineTop) > 0.5 || rect.width === 0)
+        const clustersFrom = Math.max(start, from);
+        for (const cluster of new Intl.Segmenter().segment(copy.firstChild.data.slice(clustersFrom - start))) {
+            const index = clustersFrom + cluster.index;
+            const rect = rectOf(index - start, index - start + cluster.segment.length);
+            if (rect.top > lineTop + 0.5)
+                break;
+            if (rect.top < lineTop - 0.5 || rect.width === 0)
                 continue;
             const left = Math.floor(rect.left + shift);
             if (left === x)
-                return {index: from + cluster.index, onCharacter: true};
+                return {index, onCharacter: true};
             if (holding === null && left < x && x < Math.floor(rect.right + shift))
-                holding = from + cluster.index;
+                holding = index;
         }
         return holding !== null ? {index: holding, onCharacter: true} : {index: position, onCharacter: false};
     }
 
-    // A copy of `paragraph` in a block of the box's width and font, out of
-    // sight, laid out anew where the paragraph or the box changed.
-    ParagraphCopy(paragraph, geometry) {
+    // A copy of `line` in a block of the box's width and font, out of sight,
+    // laid out anew where the line or the box changed.
+    LineCopy(line, geometry) {
         const document = this.element.ownerDocument;
         if (!this.copy) {
             this.copy = document.createElement('div');
@@ -534,8 +580,8 @@ class TMemo {
             wordBreak: style.wordBreak, tabSize: style.tabSize, letterSpacing: style.letterSpacing,
             direction: style.direction, unicodeBidi: style.unicodeBidi,
         });
-        if (copy.textContent !== paragraph)
-            copy.textContent = paragraph;
+        if (copy.textContent !== line)
+            copy.textContent = line;
         return copy;
     }
 }

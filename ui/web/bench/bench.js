@@ -5,7 +5,8 @@
  * undo and its redo on 1 MB with 10,000 occurrences and with 3, each against
  * its floor, the box's value set to the text that the step leaves in a bare
  * text area of the box's size and font, forced to lay it out, in the same
- * iteration; and a double click in the middle of the 1 MB text.
+ * iteration; and a double click in the middle of the 1 MB text, and in the
+ * middle of a tooltip that is one line of 1 MB.
  *
  * Each is timed twice over: to its layout, and on to its pre-paint (forced by
  * a hit test), which Chromium does in the next frame for a text area given a
@@ -31,7 +32,7 @@ window.Bench = {
     load(text) {
         const memo = Form1.Memo1;
         memo.element.value = text;
-        memo.Record(EditKind.Other, false, kNoLimit, {anchor: 0, caret: 0, top: 0});
+        memo.Record(EditKind.Other, false, kNoLimit, {anchor: 0, caret: 0, top: 0}, Step.Paste);
         const at = text.indexOf('damage');
         memo.element.setSelectionRange(at, at + 6);
         Form1.Memo1MouseUp();
@@ -103,10 +104,16 @@ window.Bench = {
         return result;
     },
 
-    // The median time of a double click's marking in the middle of the
-    // 1 MB text, from the press to the marking laid out.
-    doubleClick(iterations) {
-        const text = this.text(false);
+    // A tooltip that is one line of 1 MB, which the box wraps.
+    longLine() {
+        const tooltip = 'Deals 2.5 damage to nearby |cffffcc00Tsufuru-jin|r warriors and +15 armor to their allies. ';
+        return tooltip.repeat(Math.ceil(1e6 / tooltip.length)).slice(0, 1e6);
+    },
+
+    // The median time of a double click's marking in the middle of `text`
+    // (the 1 MB text, or one line of 1 MB), from the press to the marking
+    // laid out.
+    doubleClick(iterations, text = this.text(false)) {
         this.load(text);
         const memo = Form1.Memo1;
         memo.element.scrollTop = memo.element.scrollHeight / 2;

@@ -68,6 +68,10 @@ int main()
     const double doubleClick = browser.Execute("return Bench.doubleClick(arguments[0]);", {21}).number();
     std::printf(
         "A double click in the middle of 1 MB: %.2f ms, %.2fx a frame of 16 ms\n", doubleClick, doubleClick / 16);
+    const double inALongLine
+        = browser.Execute("return Bench.doubleClick(arguments[0], Bench.longLine());", {21}).number();
+    std::printf("A double click in the middle of a line of 1 MB: %.2f ms, %.2fx a frame of 16 ms\n", inALongLine,
+        inALongLine / 16);
 
     // The same form without the program: the page without its script.
     std::string html = web_tests::ReadFile(page.string());

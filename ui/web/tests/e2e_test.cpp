@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 // The built page as a user has it: opened from disk, typed into, a number
 // double-clicked and coloured with "Rot", and read as a screen reader reads
 // it.
@@ -9,7 +13,9 @@ namespace {
 
 TEST(Page, ColoursATooltipOpenedFromDisk)
 {
-    FormDriver driver(BuiltPage());
+    FormDriver driver(BuiltPage(), web_tests::Browser::Logging::Requests);
+    // The browser's own start.
+    driver.browser().Requests();
     driver.OpenFromDisk(BuiltPage());
     const std::u16string tooltip = u"Deals 2.5 damage per second to |cffffcc00nearby|r enemies.";
     driver.Type(tooltip);
@@ -18,8 +24,12 @@ TEST(Page, ColoursATooltipOpenedFromDisk)
     driver.Click("Button1");
     EXPECT_EQ(driver.Text(), u"Deals |cFFFF00002.5|r damage per second to |cffffcc00nearby|r enemies.");
     EXPECT_TRUE(driver.DrainErrors().empty());
-    // Nothing loaded or sent: no resource besides the page itself.
-    EXPECT_EQ(driver.browser().Execute("return performance.getEntriesByType('resource').length;").count(), 0U);
+    // Nothing loaded or sent: no request besides the page itself, and the
+    // data: URLs that carry what they load in themselves (its module).
+    std::vector<std::string> requests = driver.browser().Requests();
+    std::erase_if(requests, [](const std::string &url) { return url.starts_with("data:"); });
+    const std::string page = "file://" + std::filesystem::absolute(BuiltPage()).string();
+    EXPECT_EQ(requests, std::vector<std::string> {page});
 }
 
 TEST(Page, ScreenReadersReadTheBoxAsTextAndEachButtonByItsCaption)

@@ -32,7 +32,9 @@ constexpr char16_t kRight = u'\uE014';
 constexpr char16_t kAlt = u'\uE00A';
 
 // What a press within this time and distance of the one before it makes: the
-// second click of a double click, as chromedriver counts them.
+// second click of a double click. chromedriver counts a press within 500 ms
+// and 2 pixels of the one before; these are wider, a margin for a slow
+// machine.
 constexpr double kDoubleClickMilliseconds = 600;
 constexpr double kDoubleClickDistance = 8;
 
@@ -115,10 +117,10 @@ std::string BuiltPage()
     return page != nullptr && *page != '\0' ? page : GLINTMARK_WEB_PAGE;
 }
 
-FormDriver::FormDriver(std::string page)
+FormDriver::FormDriver(std::string page, web_tests::Browser::Logging logging)
     : page_(web_tests::ReadFile(page))
     , server_(std::make_unique<web_tests::HttpServer>([this](const auto &request) { return Serve(request); }))
-    , browser_(std::make_unique<web_tests::Browser>())
+    , browser_(std::make_unique<web_tests::Browser>(logging))
 {
     // The page allows no connection of its own; the stand-ins for its
     // services make theirs to this driver.
@@ -242,6 +244,25 @@ void FormDriver::Clicks(std::vector<Point> points, int button, std::optional<Poi
     browser_->Actions({Json::Object {{"type", "pointer"}, {"id", "mouse"},
         {"parameters", Json::Object {{"pointerType", "mouse"}}}, {"actions", std::move(actions)}}});
     lastPress_ = points.back();
+    lastPressTime_ = Now();
+    Settle();
+}
+
+void FormDriver::Drag(Point from, Point to)
+{
+    const auto move = [](Point point, int duration) {
+        return Json::Object {{"type", "pointerMove"}, {"duration", duration}, {"origin", "viewport"},
+            {"x", std::round(point.x)}, {"y", std::round(point.y)}};
+    };
+    Json::Array actions {move(from, 0), Json::Object {{"type", "pointerDown"}, {"button", 0}}};
+    constexpr int kSteps = 10;
+    for (int step = 1; step <= kSteps; ++step)
+        actions.push_back(
+            move({from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps}, 20));
+    actions.push_back(Json::Object {{"type", "pointerUp"}, {"button", 0}});
+    browser_->Actions({Json::Object {{"type", "pointer"}, {"id", "mouse"},
+        {"parameters", Json::Object {{"pointerType", "mouse"}}}, {"actions", std::move(actions)}}});
+    lastPress_ = from;
     lastPressTime_ = Now();
     Settle();
 }

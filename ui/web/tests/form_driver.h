@@ -20,8 +20,9 @@
  */
 class FormDriver : public contract::WindowDriver {
 public:
-    // The page from `page`, the built glintmark.html.
-    explicit FormDriver(std::string page);
+    // The page from `page`, the built glintmark.html, in a browser that logs
+    // its pages' requests where `logging` says so.
+    explicit FormDriver(std::string page, web_tests::Browser::Logging logging = web_tests::Browser::Logging::Off);
 
     void StartWindow(form1::Services services = {}) override;
     // Opens the page from the file `path`, as a user opens it, with the
@@ -79,6 +80,10 @@ public:
     // comes after a press on the page beside the form.
     void Clicks(
         std::vector<Point> points, int button = 0, std::optional<Point> drag = std::nullopt, bool pressAway = false);
+    // Presses the left button at `from` and releases it at `to`, the mouse
+    // moving there in steps, as a hand drags it: what a drag of marked text
+    // needs to start.
+    void Drag(Point from, Point to);
     // Presses keys: each a character, or one of WebDriver's keys
     // ("\uE009" Control ...), with `held` held down throughout.
     void Keys(std::u16string_view keys, std::u16string_view held = {});

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -38,12 +39,68 @@ std::string Program(const char *setting, const char *name)
     throw std::runtime_error(std::string(name) + " is not on PATH; " + setting + " may name it");
 }
 
+// How long chromedriver may take to answer once started.
+constexpr std::chrono::seconds kDriverStart {30};
+
 } // namespace
 
-Browser::Browser()
+Browser::Browser(Logging logging)
+{
+    // The destructor runs only for a browser made: one that fails half-way
+    // ends what it started.
+    try {
+        Start(logging);
+    } catch (...) {
+        End();
+        throw;
+    }
+}
+
+Browser::~Browser()
+{
+    End();
+}
+
+void Browser::Start(Logging logging)
 {
     const std::string driver = Program("GLINTMARK_CHROMEDRIVER", "chromedriver");
     const std::string chromium = Program("GLINTMARK_CHROMIUM", "chromium");
+    // The profile, and Chromium's temporary files, which it leaves where it
+    // is ended without its session.
+    std::string folder = std::filesystem::temp_directory_path() / "glintmark-chromium-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr)
+        throw std::runtime_error("no folder for the browser's profile in " + folder);
+    folder_ = folder;
+    // Another program may take the port between FreePort and chromedriver,
+    // which then ends: it is started again on another.
+    for (int starts = 0; !StartDriver(driver); ++starts) {
+        if (starts == 4)
+            throw std::runtime_error(driver + " ended before it answered");
+    }
+
+    // Chromium's connections elsewhere are refused on the machines that
+    // test it: its background networking, component updates and sync are
+    // off. It starts as root only without its sandbox.
+    Json::Array flags {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+        "--disable-background-networking", "--disable-component-update", "--disable-sync",
+        "--user-data-dir=" + folder_ + "/profile", "--window-size=800,600", "--force-device-scale-factor=1"};
+    if (::geteuid() == 0)
+        flags.push_back("--no-sandbox");
+    Json::Object options {{"binary", chromium}, {"args", flags}};
+    Json::Object wanted;
+    if (logging == Logging::Requests) {
+        // chromedriver's performance log, with the network's events alone.
+        options.emplace("perfLoggingPrefs", Json::Object {{"enableNetwork", true}, {"enablePage", false}});
+        wanted.emplace("goog:loggingPrefs", Json::Object {{"performance", "ALL"}});
+    }
+    wanted.emplace("goog:chromeOptions", std::move(options));
+    const Json capabilities = Json::Object {{"capabilities", Json::Object {{"alwaysMatch", std::move(wanted)}}}};
+    const Json answer = Command("POST", "/session", capabilities);
+    session_ = "/session/" + answer["sessionId"].string();
+}
+
+bool Browser::StartDriver(const std::string &driver)
+{
     port_ = FreePort();
     const std::string portArgument = "--port=" + std::to_string(port_);
     std::vector<char *> arguments {const_cast<char *>(driver.c_str()), const_cast<char *>(portArgument.c_str()),
@@ -52,53 +109,72 @@ Browser::Browser()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&driver_, driver.c_str(), &actions, nullptr, arguments.data(), environ);
+    // A process group of its own, which Chromium and its helpers join, so
+    // that all of them can be ended together.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    std::vector<std::string> variables {"TMPDIR=" + folder_};
+    for (char **variable = environ; *variable != nullptr; ++variable) {
+        if (std::string_view(*variable).rfind("TMPDIR=", 0) != 0)
+            variables.emplace_back(*variable);
+    }
+    std::vector<char *> environment;
+    for (std::string &variable : variables)
+        environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    const int spawned
+        = posix_spawn(&driver_, driver.c_str(), &actions, &attributes, arguments.data(), environment.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        throw std::runtime_error("cannot start " + driver);
-    for (int tries = 0;; ++tries) {
+    if (spawned != 0) {
+        driver_ = -1;
+        throw std::runtime_error("cannot start " + driver + ": " + std::strerror(spawned));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kDriverStart;
+    for (;;) {
+        if (::waitpid(driver_, nullptr, WNOHANG) == driver_) {
+            driver_ = -1;
+            return false;
+        }
         try {
             if (HttpRequest(port_, "GET", "/status").status == 200)
-                break;
+                return true;
         } catch (const std::runtime_error &) {
-            if (tries > 200)
-                throw;
+            // Not listening yet.
         }
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error(driver + " did not answer on port " + std::to_string(port_) + " within "
+                + std::to_string(kDriverStart.count()) + " s");
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-
-    char profile[] = "/tmp/glintmark-chromium-XXXXXX";
-    if (::mkdtemp(profile) == nullptr)
-        throw std::runtime_error("no folder for the browser's profile");
-    profile_ = profile;
-    // Chromium's connections elsewhere are refused on the machines that
-    // test it: its background networking, component updates and sync are
-    // off. It starts as root only without its sandbox.
-    Json::Array flags {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-        "--disable-background-networking", "--disable-component-update", "--disable-sync",
-        "--user-data-dir=" + profile_, "--window-size=800,600", "--force-device-scale-factor=1"};
-    if (::geteuid() == 0)
-        flags.push_back("--no-sandbox");
-    const Json capabilities = Json::Object {{"capabilities",
-        Json::Object {{"alwaysMatch",
-            Json::Object {{"goog:chromeOptions", Json::Object {{"binary", chromium}, {"args", flags}}}}}}}};
-    const Json answer = Command("POST", "/session", capabilities);
-    session_ = "/session/" + answer["sessionId"].string();
 }
 
-Browser::~Browser()
+void Browser::End()
 {
     try {
         if (!session_.empty())
             Command("DELETE", session_, nullptr);
-    } catch (const std::exception &) { }
-    if (driver_ > 0) {
-        ::kill(driver_, SIGTERM);
-        ::waitpid(driver_, nullptr, 0);
+    } catch (const std::exception &) {
+        // Chromium is ended with chromedriver's group below.
     }
-    if (!profile_.empty()) {
+    if (driver_ > 0) {
+        // What chromedriver's end of the session left (all of it, where the
+        // session could not be ended), and chromedriver itself.
+        ::kill(-driver_, SIGTERM);
+        ::waitpid(driver_, nullptr, 0);
+        // The rest of the group, no longer this process's children, ends
+        // soon after, or is killed.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (::kill(-driver_, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::kill(-driver_, SIGKILL);
+        driver_ = -1;
+    }
+    if (!folder_.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(profile_, ignored);
+        std::filesystem::remove_all(folder_, ignored);
     }
 }
 
@@ -142,6 +218,23 @@ Json Browser::Devtools(std::string_view command, Json::Object params)
 std::string Browser::Screenshot()
 {
     return FromBase64(Command("GET", session_ + "/screenshot", nullptr).string());
+}
+
+std::vector<std::string> Browser::Requests()
+{
+    std::vector<std::string> urls;
+    const Json log = Command("POST", session_ + "/se/log", Json::Object {{"type", "performance"}});
+    for (const Json &entry : log.array()) {
+        const Json event = Json::Parse(entry["message"].string())["message"];
+        if (event["method"].isNull() || event["method"].string() != "Network.requestWillBeSent")
+            continue;
+        // The browser's own pages, as the new tab page that it starts with,
+        // load theirs while a test's page loads.
+        const Json &request = event["params"];
+        if (request["documentURL"].string().rfind("chrome:", 0) != 0)
+            urls.push_back(request["request"]["url"].string());
+    }
+    return urls;
 }
 
 namespace {

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /*
  * Headless Chromium, driven through chromedriver's W3C WebDriver protocol:
- * both started for the session, and ended with it. Chromium is the one on
+ * both started for the session, and ended with it, chromedriver in a process
+ * group of its own that Chromium's processes share. Chromium is the one on
  * PATH unless GLINTMARK_CHROMIUM names another, chromedriver likewise with
  * GLINTMARK_CHROMEDRIVER.
  */
@@ -19,7 +21,10 @@ namespace web_tests {
 
 class Browser {
 public:
-    Browser();
+    // Whether the browser logs the requests of its pages (Requests).
+    enum class Logging { Off, Requests };
+
+    explicit Browser(Logging logging = Logging::Off);
     ~Browser();
     Browser(const Browser &) = delete;
     Browser &operator=(const Browser &) = delete;
@@ -35,14 +40,26 @@ public:
     Json Devtools(std::string_view command, Json::Object params = {});
     // The page as a PNG image.
     std::string Screenshot();
+    // The URLs that the browser's pages have requested since it started or
+    // since the last call, in order, where it logs them: every scheme, a
+    // file's too, which the page's own Resource Timing leaves out.
+    std::vector<std::string> Requests();
 
 private:
+    void Start(Logging logging);
+    // Starts chromedriver on a free port and waits for its answer; false
+    // where it ended before it answered.
+    bool StartDriver(const std::string &driver);
+    // Ends the session, Chromium and chromedriver, and removes their folder,
+    // as far as they were started.
+    void End();
     Json Command(std::string_view method, std::string_view path, const Json &body);
 
     pid_t driver_ = -1;
     std::uint16_t port_ = 0;
     std::string session_;
-    std::string profile_;
+    // The browser's profile and temporary files.
+    std::string folder_;
 };
 
 // The bytes of base64 text, and back.

@@ -8,12 +8,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
 namespace web_tests {
 
 namespace {
+
+// How long a request waits for its peer to take it or to answer.
+constexpr std::chrono::seconds kAnswerTime {60};
 
 sockaddr_in Loopback(std::uint16_t port)
 {
@@ -35,6 +40,16 @@ void SendAll(int socket, std::string_view data)
         }
         data.remove_prefix(static_cast<std::size_t>(sent));
     }
+}
+
+// The number that `text` is, in `base`, as a message has it.
+std::size_t NumberIn(std::string_view text, int base = 10)
+{
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
+    if (error != std::errc() || end == text.data())
+        throw std::runtime_error("not a number in an HTTP message: " + std::string(text));
+    return number;
 }
 
 // The value of a header in `head` (case as HTTP has it, matched without
@@ -71,6 +86,8 @@ bool ReadMessage(int socket, std::string &head, std::string &body)
         const ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            throw std::runtime_error("no answer within " + std::to_string(kAnswerTime.count()) + " s");
         if (got <= 0)
             break;
         data.append(buffer, static_cast<std::size_t>(got));
@@ -80,7 +97,7 @@ bool ReadMessage(int socket, std::string &head, std::string &body)
             const std::string contentLength = Header(head, "Content-Length");
             chunked = Header(head, "Transfer-Encoding") == "chunked";
             if (!contentLength.empty())
-                length = std::stoul(contentLength);
+                length = NumberIn(contentLength);
             else if (head.rfind("GET", 0) == 0 || head.rfind("DELETE", 0) == 0)
                 length = 0;
         }
@@ -93,7 +110,7 @@ bool ReadMessage(int socket, std::string &head, std::string &body)
         std::size_t at = 0;
         while (at < body.size()) {
             const std::size_t lineEnd = body.find("\r\n", at);
-            const std::size_t size = std::stoul(body.substr(at, lineEnd - at), nullptr, 16);
+            const std::size_t size = NumberIn(std::string_view(body).substr(at, lineEnd - at), 16);
             if (size == 0)
                 break;
             joined += body.substr(lineEnd + 2, size);
@@ -134,16 +151,25 @@ HttpResponse HttpRequest(std::uint16_t port, std::string_view method, std::strin
         throw std::runtime_error("connect to port " + std::to_string(port) + ": " + std::strerror(errno));
     const int on = 1;
     ::setsockopt(connection.fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // A peer that hangs fails the request with a message, long before the
+    // test's own time runs out.
+    const timeval limit {kAnswerTime.count(), 0};
+    ::setsockopt(connection.fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(connection.fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     std::string request = std::string(method) + " " + std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1:"
         + std::to_string(port) + "\r\nConnection: close\r\nContent-Type: application/json; charset=utf-8\r\n"
         + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     request += body;
-    SendAll(connection.fd(), request);
     std::string head;
     HttpResponse response;
-    if (!ReadMessage(connection.fd(), head, response.body))
-        throw std::runtime_error("no answer to " + std::string(method) + " " + std::string(path));
-    response.status = std::stoi(head.substr(head.find(' ') + 1, 3));
+    try {
+        SendAll(connection.fd(), request);
+        if (!ReadMessage(connection.fd(), head, response.body))
+            throw std::runtime_error("no answer");
+    } catch (const std::runtime_error &error) {
+        throw std::runtime_error(std::string(method) + " " + std::string(path) + ": " + error.what());
+    }
+    response.status = static_cast<int>(NumberIn(std::string_view(head).substr(head.find(' ') + 1, 3)));
     return response;
 }
 
@@ -210,7 +236,13 @@ void HttpServer::Serve(int accepted)
     };
     std::string head;
     Request request;
-    if (!ReadMessage(connection.fd(), head, request.body)) {
+    bool read = false;
+    try {
+        read = ReadMessage(connection.fd(), head, request.body);
+    } catch (const std::runtime_error &) {
+        // A message that is not HTTP gets no answer.
+    }
+    if (!read) {
         forget();
         return;
     }

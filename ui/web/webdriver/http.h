@@ -23,7 +23,7 @@ struct HttpResponse {
 };
 
 // Sends one request to 127.0.0.1:`port`; throws std::runtime_error where no
-// answer comes.
+// answer comes, or none within a minute.
 HttpResponse HttpRequest(
     std::uint16_t port, std::string_view method, std::string_view path, std::string_view body = {});
 

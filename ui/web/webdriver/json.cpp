@@ -1,5 +1,6 @@
 #include "json.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -107,16 +108,21 @@ private:
         const std::size_t start = at_;
         while (at_ < text_.size() && std::string_view("+-0123456789.eE").find(text_[at_]) != std::string_view::npos)
             ++at_;
-        if (at_ == start)
+        double number = 0;
+        const auto [end, error] = std::from_chars(text_.data() + start, text_.data() + at_, number);
+        if (error != std::errc() || end != text_.data() + at_)
             Fail();
-        return std::stod(std::string(text_.substr(start, at_ - start)));
+        return number;
     }
 
     unsigned Hex4()
     {
         if (at_ + 4 > text_.size())
             Fail();
-        const unsigned code = static_cast<unsigned>(std::stoul(std::string(text_.substr(at_, 4)), nullptr, 16));
+        unsigned code = 0;
+        const auto [end, error] = std::from_chars(text_.data() + at_, text_.data() + at_ + 4, code, 16);
+        if (error != std::errc() || end != text_.data() + at_ + 4)
+            Fail();
         at_ += 4;
         return code;
     }
@@ -152,9 +158,16 @@ private:
                 break;
             case 'u': {
                 unsigned code = Hex4();
+                // A high surrogate and a low one are one character; an
+                // unpaired one stays as it is.
                 if (code >= 0xD800 && code < 0xDC00 && text_.substr(at_, 2) == "\\u") {
+                    const std::size_t next = at_;
                     at_ += 2;
-                    code = 0x10000 + ((code - 0xD800) << 10) + (Hex4() - 0xDC00);
+                    const unsigned low = Hex4();
+                    if (low >= 0xDC00 && low < 0xE000)
+                        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                    else
+                        at_ = next;
                 }
                 AppendUtf8(out, code);
                 break;
