@@ -416,7 +416,13 @@ void TMemo::UndoUnrecordedChange(std::string_view refusal)
         {
             const form1::ScopedFlag changing(changingText_);
             const auto done = qScopeGuard([this] { undoingUnrecorded_ = false; });
-            document()->setPlainText(text_);
+            if (!SetWholeText()) {
+                // The document holds the event's change, or less, which
+                // the history does not know.
+                FollowDocument();
+                history_.Clear();
+                throw form1::WindowError(form1::kStepNotTakenBack);
+            }
         }
         ShowPlace(shownPlace_);
         throw form1::WindowError(refusal);
@@ -526,25 +532,13 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
     };
     if (ReplacesWholeText(static_cast<std::size_t>(size), command)) {
         changeCopy(in);
-        try {
-            document()->setPlainText(text_);
-        } catch (...) {
-            // QTextDocument::setPlainText (Qt 6.4) leaves its edit block open
-            // where it fails before its whole new text is in, and the
-            // document then reports no change again until it is closed; its
-            // end may fail once more. By then the document may have lost its
-            // old text too.
-            if (!DocumentHolds(text_)) {
-                try {
-                    QTextCursor(document()).endEditBlock();
-                } catch (...) { }
-            }
+        if (!SetWholeText()) {
             changeCopy(!in);
             if (!DocumentHolds(text_)) {
                 FollowDocument();
                 throw form1::WindowError(form1::kStepNotTakenBack);
             }
-            throw;
+            throw std::bad_alloc();
         }
         return;
     }
@@ -620,6 +614,25 @@ void TMemo::SetTags(const markup::ColorCommand<char16_t> &command, bool in)
 // read character by character into the room made for it before the step
 // (SetTags): a copy of the document's text would take memory, which is what
 // ran out. No part of a command makes the text longer than all of it.
+bool TMemo::SetWholeText() noexcept
+{
+    try {
+        document()->setPlainText(text_);
+        return true;
+    } catch (...) {
+        if (DocumentHolds(text_))
+            return true;
+        // QTextDocument::setPlainText (Qt 6.4) leaves its edit block open
+        // where it fails before its whole new text is in, and the document
+        // then reports no change again until it is closed; its end may fail
+        // once more. By then the document may have lost its old text too.
+        try {
+            QTextCursor(document()).endEditBlock();
+        } catch (...) { }
+        return false;
+    }
+}
+
 void TMemo::FollowDocument() noexcept
 {
     const int length = document()->characterCount() - 1;

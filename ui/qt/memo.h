@@ -66,6 +66,9 @@ private:
     void RecordUserEdit(form1::Edit edit);
     void ReplaceText(std::size_t start, std::size_t length, const QString &with);
     void SetTags(const markup::ColorCommand<char16_t> &command, bool in);
+    // Gives the document text_ as its whole text; false where memory ran out
+    // before the document held it, which then holds what it kept.
+    bool SetWholeText() noexcept;
     void FollowDocument() noexcept;
     bool DocumentHolds(QStringView text) const noexcept;
     bool HaveMemoryForTags(const markup::ColorCommand<char16_t> &command) const;

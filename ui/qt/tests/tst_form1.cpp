@@ -126,6 +126,7 @@ private slots:
     void commandThatCannotBeTakenBackSaysWhatItLeft_data();
     void commandThatCannotBeTakenBackSaysWhatItLeft();
     void wholeNewTextThatFailsSaysWhatItLeft();
+    void typingThatCanBeNeitherRecordedNorTakenBackSaysWhatItLeft();
     void everyRedoKeyRedoes_data();
     void everyRedoKeyRedoes();
     void qtDialogsSpeakTheDesktopsLanguage();
@@ -377,6 +378,41 @@ void TestForm1::typingThatCannotBeRecordedIsTakenBack()
     QCOMPARE(memo->document()->toPlainText(), boxText());
     driver->Undo();
     QCOMPARE(boxText(), FromUtf16(lines));
+}
+
+// Where the document cannot take back the text from before the key either,
+// the box's copy follows what the document kept, and the box says so.
+void TestForm1::typingThatCanBeNeitherRecordedNorTakenBackSaysWhatItLeft()
+{
+    if (!GLINTMARK_FAILS_MALLOC)
+        QSKIP("the box's copy of the text comes from malloc, which fails here only with glibc and no sanitizer");
+    driver->StartWindow({.haveMemory = [](std::span<const std::size_t>) { return true; }});
+    memo = driver->memo;
+    std::u16string lines(kTooltip);
+    for (int line = 0; line < 20'000; ++line)
+        lines += u"\nthe footman attacks the grunt for 12 damage, again and again.";
+    driver->Paste(lines);
+    driver->MarkWithKeyboard(kInAttack, kInAttack);
+    driver->Type(u"!");
+    // The key's change is laid out; taking it back is not.
+    auto *layout = new LayoutThatRunsOut(memo->document(), 1);
+    memo->document()->setDocumentLayout(layout);
+    {
+        const failing_allocator::Armed noLargeBlocks(0, LayoutThatRunsOut::kLargeBlock);
+        press(Qt::Key_X, QStringLiteral("x"));
+    }
+    QCoreApplication::processEvents();
+    layout->noLargeBlocks.reset();
+    memo->document()->setDocumentLayout(new QPlainTextDocumentLayout(memo->document()));
+    // The layout goes on failing for a while, which later changes may meet.
+    const std::vector<std::string> errors = driver->DrainErrors();
+    QVERIFY(!errors.empty());
+    QCOMPARE(errors.front(), std::string(form1::kStepNotTakenBack));
+    QCOMPARE(memo->document()->toPlainText(), boxText());
+    // The history, which knows no such text, is cleared.
+    const QString held = boxText();
+    driver->Undo();
+    QCOMPARE(boxText(), held);
 }
 
 // Ctrl+Y redoes as Ctrl+Shift+Z does (the contract's redo), on every desktop,
