@@ -4,15 +4,31 @@
 const EditKind = {Typing: 0, Overtyping: 1, DeletingBackward: 2, DeletingForward: 3, InputMethod: 4, Other: 5};
 // A start limit that limits nothing (std::size_t's largest in the module).
 const kNoLimit = 0xFFFFFFFF;
-// The characters that a line holds at most: a few hundred.
+// The characters of a line that a double click measures: a line of the box
+// holds a few hundred at most, but for a long run of marks or joiners.
 const kLineLength = 512;
 // A character of a right-to-left script, or a mark or control that starts
 // a right-to-left run (UTF-16: the scripts beyond the first plane by their
 // high surrogates).
 const kRightToLeft = /[\u0590-\u08FF\u200F\u202B\u202E\u2067\uFB1D-\uFDFF\uFE70-\uFEFF\uD802\uD803\uD83A\uD83B]/;
+// The line breaks that a change may put in with execCommand('insertText'):
+// Chromium makes each of them an edit of its own, each laying out the whole
+// text anew, while setRangeText lays it out once, as much as a whole new
+// text costs. On 1 MB one line break took 40 ms, against 171 ms, and 30
+// took 734 ms, against 154 ms.
+const kLineBreaksInserted = 4;
 // The steps, each refused for want of memory with a message of its own
 // (RefusalOf in box_core.cpp).
 const Step = {Color: 0, Paste: 1, Cut: 2, Delete: 3, Typing: 4, Drop: 5, Undo: 6, Redo: 7, Other: 8};
+
+// Whether `text` holds more than `count` line breaks.
+function HasMoreLineBreaks(text, count) {
+    for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) {
+        if (--count < 0)
+            return true;
+    }
+    return false;
+}
 
 // The step that an edit of this input type is.
 function StepOf(inputType) {
@@ -186,11 +202,9 @@ class TMemo {
             } else {
                 for (let i = 0; i < list.length; i += 3) {
                     const inserted = StringAt(module, text + 2 * list[i], list[i + 2]);
-                    // Chromium makes each line break of an inserted text an
-                    // edit of its own, each laying out the whole text anew:
-                    // an undo or a redo of a paste of thousands of lines took
-                    // minutes. Such a text goes in at once.
-                    if (inserted.includes('\n'))
+                    // An undo or a redo of a paste of thousands of lines
+                    // took minutes one line break after another.
+                    if (HasMoreLineBreaks(inserted, kLineBreaksInserted))
                         this.element.setRangeText(inserted, list[i], list[i] + list[i + 1]);
                     else
                         this.Replace(list[i], list[i + 1], inserted);

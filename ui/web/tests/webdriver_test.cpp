@@ -168,16 +168,19 @@ TEST(Browser, LogsEveryRequestOfAPageFromDisk)
     const TemporaryFolder folder;
     const std::filesystem::path page = folder.Path() / "page.html";
     std::ofstream(page) << "<!DOCTYPE html><img src=\"picture.png\"><script src=\"script.js\"></script>";
-    std::ofstream(folder.Path() / "script.js") << "fetch('data.json').catch(() => {});";
+    std::ofstream(folder.Path() / "script.js") << "window.fetched = fetch('data.json').catch(() => {});";
     Browser browser(Browser::Logging::Requests);
     // The browser's own start.
     browser.Requests();
     browser.Navigate("file://" + page.string());
-    browser.ExecuteAsync("setTimeout(arguments[0], 100);");
+    browser.ExecuteAsync("window.fetched.then(() => arguments[0]());");
     const std::string folderUrl = "file://" + folder.Path().string() + "/";
-    EXPECT_EQ(browser.Requests(),
+    // In whatever order the browser asked for them.
+    std::vector<std::string> requests = browser.Requests();
+    std::sort(requests.begin(), requests.end());
+    EXPECT_EQ(requests,
         (std::vector<std::string> {
-            folderUrl + "page.html", folderUrl + "picture.png", folderUrl + "script.js", folderUrl + "data.json"}));
+            folderUrl + "data.json", folderUrl + "page.html", folderUrl + "picture.png", folderUrl + "script.js"}));
 }
 
 TEST(Json, ReadsNumbersAndTheEscapesOfStrings)

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -41,6 +43,32 @@ std::string Program(const char *setting, const char *name)
 
 // How long chromedriver may take to answer once started.
 constexpr std::chrono::seconds kDriverStart {30};
+
+// Whether a process of the process group `group` still runs. Ended ones,
+// which the system's first process reaps in its own time, do not count:
+// kill(-group, 0) still finds them.
+bool RunsInGroup(pid_t group)
+{
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc", error)) {
+        // "pid (name) state parent group ...", where the name may hold
+        // blanks and brackets.
+        std::ifstream file(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(file, stat))
+            continue;
+        const std::size_t name = stat.rfind(')');
+        if (name == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(name + 1));
+        char state = 0;
+        pid_t parent = 0;
+        pid_t itsGroup = 0;
+        if (fields >> state >> parent >> itsGroup && itsGroup == group && state != 'Z' && state != 'X')
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -110,14 +138,17 @@ bool Browser::StartDriver(const std::string &driver)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     // A process group of its own, which Chromium and its helpers join, so
-    // that all of them can be ended together.
+    // that all of them can be ended together; but for Chromium's crash
+    // handler, which leaves the group and ends by itself.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
-    std::vector<std::string> variables {"TMPDIR=" + folder_};
+    // Their temporary files, and the crash handler's reports, in the folder.
+    std::vector<std::string> variables {"TMPDIR=" + folder_, "XDG_CONFIG_HOME=" + folder_};
     for (char **variable = environ; *variable != nullptr; ++variable) {
-        if (std::string_view(*variable).rfind("TMPDIR=", 0) != 0)
+        const std::string_view name(*variable);
+        if (!name.starts_with("TMPDIR=") && !name.starts_with("XDG_CONFIG_HOME="))
             variables.emplace_back(*variable);
     }
     std::vector<char *> environment;
@@ -167,9 +198,13 @@ void Browser::End()
         // The rest of the group, no longer this process's children, ends
         // soon after, or is killed.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (::kill(-driver_, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+        while (RunsInGroup(driver_)) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(-driver_, SIGKILL);
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ::kill(-driver_, SIGKILL);
+        }
         driver_ = -1;
     }
     if (!folder_.empty()) {
