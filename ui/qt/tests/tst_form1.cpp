@@ -144,6 +144,23 @@ private:
         }
     }
     QString boxText() const { return memo->Text(); }
+    // A window whose box has a text too long for a large block to hold its
+    // copy, in lines short enough for their layout to need none, and "!"
+    // typed in "attack", so that the document's own text has room to grow
+    // after a character typed and the box's copy has just the room for its
+    // text; gives the text pasted.
+    std::u16string startWithALongText()
+    {
+        driver->StartWindow({.haveMemory = [](std::span<const std::size_t>) { return true; }});
+        memo = driver->memo;
+        std::u16string lines(kTooltip);
+        for (int line = 0; line < 20'000; ++line)
+            lines += u"\nthe footman attacks the grunt for 12 damage, again and again.";
+        driver->Paste(lines);
+        driver->MarkWithKeyboard(kInAttack, kInAttack);
+        driver->Type(u"!");
+        return lines;
+    }
     // Marks the first word and clicks "Rot" while the document's layout runs
     // out of memory after `changesLaidOut` changes; gives what the document
     // holds then.
@@ -351,18 +368,7 @@ void TestForm1::typingThatCannotBeRecordedIsTakenBack()
     QFETCH(QKeyCombination, combination);
     QFETCH(QString, text);
     QFETCH(bool, overtyping);
-    driver->StartWindow({.haveMemory = [](std::span<const std::size_t>) { return true; }});
-    memo = driver->memo;
-    // The box's copy is too long for a large block to hold it, its lines
-    // short enough for their layout to need none.
-    std::u16string lines(kTooltip);
-    for (int line = 0; line < 20'000; ++line)
-        lines += u"\nthe footman attacks the grunt for 12 damage, again and again.";
-    driver->Paste(lines);
-    // The document's own text has room to grow after a character typed;
-    // the box's copy has just the room for its text.
-    driver->MarkWithKeyboard(kInAttack, kInAttack);
-    driver->Type(u"!");
+    const std::u16string lines = startWithALongText();
     memo->setOverwriteMode(overtyping);
     // A copy that does not share the box's, which would otherwise move to a
     // new block, a large one, at the first change.
@@ -386,14 +392,7 @@ void TestForm1::typingThatCanBeNeitherRecordedNorTakenBackSaysWhatItLeft()
 {
     if (!GLINTMARK_FAILS_MALLOC)
         QSKIP("the box's copy of the text comes from malloc, which fails here only with glibc and no sanitizer");
-    driver->StartWindow({.haveMemory = [](std::span<const std::size_t>) { return true; }});
-    memo = driver->memo;
-    std::u16string lines(kTooltip);
-    for (int line = 0; line < 20'000; ++line)
-        lines += u"\nthe footman attacks the grunt for 12 damage, again and again.";
-    driver->Paste(lines);
-    driver->MarkWithKeyboard(kInAttack, kInAttack);
-    driver->Type(u"!");
+    startWithALongText();
     // The key's change is laid out; taking it back is not.
     auto *layout = new LayoutThatRunsOut(memo->document(), 1);
     memo->document()->setDocumentLayout(layout);
